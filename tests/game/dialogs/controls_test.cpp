@@ -1,0 +1,201 @@
+// The controls: when buttons fire, what a text field shows, the caption buttons' frame, and when a text asks to be
+// drawn again. The view and its fonts are the game's own (the harness opens the window).
+#include "game/dialogs/controls.h"
+
+#include <gtest/gtest.h>
+
+#include "game/dialogs/dialog.h"
+#include "game/shell/input_manager.h"
+#include "game/world/scene_view.h"
+#include "host/user.h"
+#include "tests/support/dialog_input.h"
+
+namespace {
+
+namespace sw = scenario_writer;
+using namespace test_support::input;
+using test_support::RunScripted;
+using test_support::ScriptResult;
+
+constexpr int32_t kTestLayout = 8;
+
+class ControlsTest : public test_support::DialogHarness {
+ protected:
+  void SetUp() override {
+    DialogHarness::SetUp();
+    Config().layouts[kTestLayout].name = "Panel.bmp";
+    Config().layouts[kTestLayout].elements = {{"first", 20, 20, 100, 30}, {"second", 20, 60, 100, 30}};
+    AddPicture("Pictures/Panel.bmp", sw::Canvas(300, 200, sw::Rgb{90, 90, 90}));
+    LoadWithWindow();
+  }
+  static void Click() {
+    Input::OnLeftButton(0, 0, kButtonDown);
+    Input::OnLeftButton(0, 0, kButtonUp);
+  }
+  static void SetKey(KeySlot slot, bool down) {
+    Input::SetKey(slot, down ? 1 : 0);
+    Input::BeginFrame();
+  }
+  SceneView& View() { return *GetSceneView(); }
+};
+
+TEST_F(ControlsTest, AButtonFiresOnAClickWhileHoveredAndNeverWhenDisabled) {
+  TextButton button(Bounds{10, 10, 80, 20});
+  button.SetCommand(20);
+  Click();
+  EXPECT_EQ(button.Track(0, 0, 0), 0);  // not under the mouse
+  button.SetHovered(true);
+  EXPECT_EQ(button.Track(0, 0, 0), 20);
+  EXPECT_FALSE(Input::WasClicked());  // the button took the click
+  button.SetState(false);
+  Click();
+  EXPECT_EQ(button.Track(0, 0, 0), 0);
+  Input::ClearClick();
+}
+
+TEST_F(ControlsTest, AFocusedButtonFiresOnceForEachPressOfReturn) {
+  TextButton button(Bounds{10, 10, 80, 20});
+  button.SetCommand(20);
+  button.SetDefault(true);
+  SetKey(kSlotReturn, true);
+  Button::SetReturnArmed(false);  // Return was down before it was seen up
+  EXPECT_EQ(button.Track(0, 0, 0), 0);
+  Button::SetReturnArmed(true);
+  EXPECT_EQ(button.Track(0, 0, 0), 20);
+  EXPECT_FALSE(Button::IsReturnArmed());
+  EXPECT_EQ(button.Track(0, 0, 0), 0);  // still held
+  SetKey(kSlotReturn, false);
+}
+
+// A dialog whose button counts its presses and stays open; Escape closes it.
+class CountingDialog : public Dialog {
+ public:
+  explicit CountingDialog(int32_t& presses) : Dialog(kTestLayout, 2, kKinds, true), presses_(presses) {
+    BeginFocusGroup();
+    for (int32_t i = 0; i < 2; ++i) {
+      GetControlAs<TextButton>(i)->SetCaption(i == 0 ? "Use" : "Drop");
+      GetControlAs<TextButton>(i)->SetCommand(kFirstCommand + i);
+      AddToFocusGroup(i);
+    }
+    GetControlAs<TextButton>(0)->SetState(false);
+    FocusFirstControl();
+  }
+  int32_t OnControlEvent(int32_t index, ControlEvent code) override {
+    if (code == kFirstCommand + 1) {
+      ++presses_;
+      return 0;
+    }
+    return Dialog::OnControlEvent(index, code);
+  }
+  static constexpr ControlKind kKinds[] = {kTextButtonKind, kTextButtonKind};
+
+ private:
+  int32_t& presses_;
+};
+
+TEST_F(ControlsTest, AHeldReturnPressesTheFocusedButtonOnceAndADisabledButtonTakesNoFocus) {
+  int32_t presses = 0;
+  auto dialog = std::make_unique<CountingDialog>(presses);
+  EXPECT_EQ(dialog->FocusedIndex(), 1);  // the first button is disabled
+  ScriptResult run = RunScripted(std::move(dialog), {KeyDown(VK_RETURN), Wait(10), KeyUp(VK_RETURN), Wait(1),
+                                                     KeyDown(VK_RETURN), KeyUp(VK_RETURN), KeyDown(VK_ESCAPE), Wait(2)});
+  EXPECT_FALSE(run.closedTheWindow);
+  EXPECT_EQ(presses, 2);
+}
+
+TEST_F(ControlsTest, ATextFieldShowsTheEndOfItsTextWithTheCaretAfterIt) {
+  TextField field(Bounds{10, 10, 60, 20});
+  SelectColour(View(), kPlainColour);
+  EXPECT_EQ(field.CaretPosition(View()).x, 13);
+  EXPECT_EQ(field.CaretPosition(View()).y, 12);
+  const std::string text = "the quick brown fox jumps over the lazy dog";
+  field.SetText(text);
+  const std::string shown = field.ShownText(View());
+  ASSERT_FALSE(shown.empty());
+  ASSERT_LT(shown.size(), text.size());
+  EXPECT_EQ(text.substr(text.size() - shown.size()), shown);
+  Bounds size, wider;
+  View().MeasureText(0, 0, shown, &size);
+  View().MeasureText(0, 0, text.substr(text.size() - shown.size() - 1), &wider);
+  EXPECT_LE(size.width, 60);
+  EXPECT_GT(wider.width, 60);
+  EXPECT_EQ(field.CaretPosition(View()).x, 12 + size.width + 1);
+  EXPECT_EQ(field.CaretPosition(View()).y, 12);
+  // Typing goes on from the field's text, and the field follows what is typed.
+  std::string typed;
+  Input::GetText(typed, false);
+  EXPECT_EQ(typed, text);
+  Input::SetText("abc");
+  field.Draw(View());
+  EXPECT_EQ(field.Track(0, 0, 0), 0);
+  EXPECT_EQ(field.GetText(), "abc");
+  EXPECT_TRUE(field.NeedsRedraw());
+}
+
+TEST_F(ControlsTest, ACaptionButtonsFrameIsCutFromTheFramePictureWhenBothAreLargerThanFourPixels) {
+  const Bitmap* picture = GetDialogGlobalPicture();
+  ASSERT_NE(picture, nullptr);  // the program's own frame picture, 8 x 8
+  EXPECT_EQ(CaptionButton(Bounds{0, 0, 4, 20}).Frame(), nullptr);
+  EXPECT_EQ(CaptionButton(Bounds{0, 0, 20, 4}).Frame(), nullptr);
+  CaptionButton button(Bounds{0, 0, 30, 12});
+  const Bitmap* frame = button.Frame();
+  ASSERT_NE(frame, nullptr);
+  auto pixel = [](const Bitmap& bitmap, int32_t x, int32_t y) {
+    DrawColor colour;
+    GetPixel(colour, bitmap, x, y);
+    return colour.Value();
+  };
+  const int32_t w = picture->width, h = picture->height;
+  struct Case {
+    int32_t x, y, px, py;
+  } cases[] = {
+      {0, 0, 0, 0},         {1, 1, 1, 1},         {29, 0, w - 1, 0},  {0, 11, 0, h - 1},
+      {29, 11, w - 1, h - 1}, {15, 0, 2, 0},       {15, 11, 2, h - 1}, {0, 6, 0, 2},
+      {29, 6, w - 1, 2},    {15, 6, 2, 2},        {2, 2, 2, 2},       {27, 9, 2, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pixel(*frame, c.x, c.y), pixel(*picture, c.px, c.py)) << c.x << "," << c.y;
+
+  // Without a frame picture the caption stands alone.
+  SetDialogGlobalPicture(nullptr);
+  EXPECT_EQ(CaptionButton(Bounds{0, 0, 30, 12}).Frame(), nullptr);
+}
+
+TEST_F(ControlsTest, SettingTheTextAlreadyShownAsksForNoRedraw) {
+  StaticTextControl text(Bounds{0, 0, 100, 20});
+  text.SetText("Hello");
+  EXPECT_TRUE(text.NeedsRedraw());
+  text.Draw(View());
+  EXPECT_FALSE(text.NeedsRedraw());
+  text.SetText("Hello");
+  EXPECT_FALSE(text.NeedsRedraw());
+  text.SetText("Goodbye");
+  EXPECT_TRUE(text.NeedsRedraw());
+}
+
+TEST_F(ControlsTest, TheFactoryMakesTheEightKindsAndNothingElse) {
+  const Bounds rect{0, 0, 40, 20};
+  EXPECT_NE(dynamic_cast<PictureButton*>(CreateControl(1, rect).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TextButton*>(CreateControl(2, rect).get()), nullptr);
+  EXPECT_NE(dynamic_cast<PictureControl*>(CreateControl(3, rect).get()), nullptr);
+  EXPECT_NE(dynamic_cast<StaticTextControl*>(CreateControl(4, rect).get()), nullptr);
+  EXPECT_TRUE(CreateControl(5, rect)->WantsOwnLayer());
+  EXPECT_NE(dynamic_cast<TextField*>(CreateControl(6, rect).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CaptionButton*>(CreateControl(7, rect).get()), nullptr);
+  EXPECT_TRUE(CreateControl(8, rect)->WantsOwnLayer());
+  EXPECT_EQ(CreateControl(0, rect), nullptr);
+  EXPECT_EQ(CreateControl(9, rect), nullptr);
+}
+
+TEST_F(ControlsTest, AnElementLargerThanTheScreenIsCutToItAndOneWithoutAreaDrawsNothing) {
+  TextField huge(Bounds{0, 0, 100000, 100000});
+  EXPECT_EQ(huge.GetRect().width, 640);
+  EXPECT_EQ(huge.GetRect().height, 480);
+  TextField none(Bounds{5, 5, -3, 0});
+  EXPECT_EQ(none.GetRect().width, 0);
+  none.Draw(View());  // nothing to draw, and no picture of no size was made
+  CaptionButton flat(Bounds{5, 5, 0, 0});
+  flat.SetCaption("OK");
+  flat.Draw(View());
+}
+
+}  // namespace
