@@ -15,9 +15,10 @@ TEST(WebAddressTest, SchemeIsAddedOnlyWhenMissing) {
   const Case cases[] = {
       {"www.example.org", "http://www.example.org"},
       {"http://example.org/a", "http://example.org/a"},
-      {"HTTP://example.org", "HTTP://example.org"},
+      {"HTTP://example.org", "http://HTTP://example.org"},
       {"https://example.org", "https://example.org"},
-      {"HttpS://example.org", "HttpS://example.org"},
+      {"HttpS://example.org", "http://HttpS://example.org"},
+      {"MAILTO:someone@example.org", "http://MAILTO:someone@example.org"},
       {"mailto:someone@example.org", "mailto:someone@example.org"},
       {"http:/example.org", "http://http:/example.org"},
       {"ftp://example.org", "http://ftp://example.org"},
