@@ -152,8 +152,9 @@ PlatformError InterfacePage::SetParameterText(InterfacePage* page, int32_t n, co
   PageCall call;
   interface_internal::SuspendDrawing(page);
   MarkupNode* owner = entry->node;
-  const bool shown = page->currentSection != nullptr;
-  if (shown) {
+  // The live elements made from the old content go first: freeing their nodes under them would leave each
+  // element pointing at freed memory. The new content gets no elements of its own until the section is shown again.
+  if (page->currentSection != nullptr) {
     ForEachElement(page, [&](InterfaceElement* element) {
       if (IsInside(element->node, owner)) RemoveElement(page, &page->sectionElements, element);
     });
@@ -183,10 +184,6 @@ PlatformError InterfacePage::SetParameterText(InterfacePage* page, int32_t n, co
   if (error == kPlatformNoError) error = AddParameters(page, fresh, entry);
   if (fresh != nullptr) LinkMarkupNode(&page->document, owner, fresh, false);
   NumberMarkupNodes(page->document, 1);
-  if (shown && error == kPlatformNoError) {
-    AddElements(page, owner->child);
-    RebuildFocusOrder(RootOf(page), nullptr);
-  }
   interface_internal::ResumeDrawing(page);
   page->needsRefresh = 1;
   PlatformError refresh = RefreshWindow(page);

@@ -279,26 +279,42 @@ TEST_F(Pages, ParametersTakePageThenGlobalValuesNestedAndBoundedInDepth) {
   EXPECT_STREQ(MarkupNodeText(self->child), "again");
 }
 
-TEST_F(Pages, ParameterTextReplacesItsContentAndItsElements) {
-  const std::string folder =
-      driver_.WritePages("replace", "<INTERFACE><PAGE><TEST NAME=before/><PARAM NAME=p><TEST NAME=old/></PARAM>"
-                                    "<PARAM NAME=q/></PAGE></INTERFACE>");
+TEST_F(Pages, ParameterTextReplacesContentAndEntriesOfAShownSectionWithoutMakingElements) {
+  const std::string folder = driver_.WritePages(
+      "replace", "<INTERFACE><PAGE NAME=one><TEST NAME=before/><PARAM NAME=p><TEST NAME=old/><PARAM NAME=gone/></PARAM>"
+                 "<PARAM NAME=q/></PAGE></INTERFACE>");
   ASSERT_EQ(driver_.Open(folder), kPlatformNoError);
   EXPECT_EQ(InterfacePage::GetElementCount(driver_.Page()), 2);
-  EXPECT_EQ(InterfacePage::SetParameterText(driver_.Page(), 2, "x"), kPlatformErrBadReference);
+  EXPECT_EQ(InterfacePage::SetParameterText(driver_.Page(), 3, "x"), kPlatformErrBadReference);
   EXPECT_EQ(InterfacePage::SetParameterText(driver_.Page(), -1, "x"), kPlatformErrBadReference);
-  ASSERT_EQ(InterfacePage::SetParameterText(driver_.Page(), 0, "<TEST NAME=new1/><TEST NAME=new2/>"), kPlatformNoError);
+  ASSERT_EQ(InterfacePage::SetParameterText(driver_.Page(), 0, "<TEST NAME=new1/><PARAM NAME=fresh/><TEST NAME=new2/>"),
+            kPlatformNoError);
+  // The old content's element is taken down; the new text's elements are not made while the section stays.
   EXPECT_EQ(page_test::Last(MessagesOf("old"), 2), page_test::RemoveOrder());
-  EXPECT_EQ(InterfacePage::GetElementCount(driver_.Page()), 3);
-  EXPECT_EQ(page_test::First(MessagesOf("new2"), 6), page_test::CreateOrder());
-  ASSERT_EQ(InterfacePage::SetParameterText(driver_.Page(), 1, "text &amp; only"), kPlatformNoError);
-  MarkupNode* q = FindMarkupElement(driver_.Page()->document, nullptr, "PARAM", false);
-  while (q != nullptr && std::string(GetMarkupAttribute(q, "NAME")) != "q") {
-    q = FindMarkupElement(driver_.Page()->document, q, "PARAM", false);
-  }
-  ASSERT_NE(q, nullptr);
-  EXPECT_STREQ(MarkupNodeText(q->child), "text & only");
+  EXPECT_EQ(InterfacePage::GetElementCount(driver_.Page()), 1);
+  EXPECT_TRUE(MessagesOf("new1").empty());
+  EXPECT_TRUE(MessagesOf("new2").empty());
+  // The entries now are p, the new text's "fresh" and q: "gone" left with the old content.
+  EXPECT_EQ(InterfacePage::SetParameterText(driver_.Page(), 3, "x"), kPlatformErrBadReference);
+  ASSERT_EQ(InterfacePage::SetParameterText(driver_.Page(), 1, "inner"), kPlatformNoError);
+  ASSERT_EQ(InterfacePage::SetParameterText(driver_.Page(), 2, "text &amp; only"), kPlatformNoError);
+  const auto contentOf = [&](const char* name) -> std::string {
+    for (MarkupNode* at = driver_.Page()->document; at != nullptr; at = NextMarkupNode(driver_.Page()->document, at)) {
+      const char* attribute = IsMarkupElement(at) ? GetMarkupAttribute(at, "NAME") : nullptr;
+      if (attribute == nullptr || std::string(attribute) != name) continue;
+      const char* text = MarkupNodeText(at->child);
+      return text != nullptr ? text : "";
+    }
+    return "(none)";
+  };
+  EXPECT_EQ(contentOf("fresh"), "inner");
+  EXPECT_EQ(contentOf("q"), "text & only");
+  EXPECT_EQ(contentOf("gone"), "(none)");
   markup_test::ExpectConsistent(driver_.Page()->document);
+  // Shown again, the section is built from the new content.
+  ASSERT_EQ(InterfacePage::ShowSectionByName(driver_.Page(), "one"), kPlatformNoError);
+  EXPECT_EQ(InterfacePage::GetElementCount(driver_.Page()), 3);
+  EXPECT_FALSE(MessagesOf("new2").empty());
 }
 
 TEST_F(Pages, PreloadsLoadOnePictureEachIdleStepAtMostEvery500Milliseconds) {
