@@ -151,7 +151,7 @@ PlatformError AppendRichEditText(PlatformHandle* handle, const char* text, bool 
 // leaves the HREF in the result, marked activated.
 PlatformError HitTestRichEditLink(HWND pageWindow, HDC dc, TextBoxElement::Data* box, const Point* point, bool click,
                                   InterfaceActionResult* result);
-// Inverts the up to three rectangles (control coordinates) of a link on the control and the page beneath it.
+// Inverts the up to three rectangles (control coordinates) of a link on the control's own device context.
 void InvertRichEditLink(HWND pageWindow, HDC dc, const TextBoxElement::Data* box, const RECT rects[3]);
 // The first identifier above 9900 that no child window of the window has.
 int32_t FindFreeControlId(HWND window);

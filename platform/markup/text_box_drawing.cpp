@@ -144,20 +144,16 @@ PlatformError TextBoxElement::DrawTransparent(Data* box, HDC dc) {
   return drawn ? kPlatformNoError : kPlatformErrNoMemory;
 }
 
-void InvertRichEditLink(HWND pageWindow, HDC dc, const Data* box, const RECT rects[3]) {
+void InvertRichEditLink(HWND, HDC, const Data* box, const RECT rects[3]) {
   if (box->control == nullptr) return;
+  // Only the control's own pixels flip: its letters show pressed, and the page between them stays as drawn.
   HDC controlDc = GetDC(box->control);
+  if (controlDc == nullptr) return;
   for (int i = 0; i < 3; ++i) {
     const RECT& r = rects[i];
-    if (r.left >= r.right || r.top >= r.bottom) continue;
-    if (controlDc != nullptr) InvertRect(controlDc, &r);
-    // The page beneath the control shows between the letters: it is inverted too.
-    const RECT onPage{r.left + box->rect.left, r.top + box->rect.top, r.right + box->rect.left,
-                      r.bottom + box->rect.top};
-    if (dc != nullptr) InvertRect(dc, &onPage);
+    if (r.left < r.right && r.top < r.bottom) InvertRect(controlDc, &r);
   }
-  if (controlDc != nullptr) ReleaseDC(box->control, controlDc);
-  if (dc != nullptr) ReleaseDC(pageWindow, dc);
+  ReleaseDC(box->control, controlDc);
 }
 
 PlatformError HitTestRichEditLink(HWND pageWindow, HDC dc, Data* box, const Point* point, bool click,

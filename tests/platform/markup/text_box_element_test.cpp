@@ -241,7 +241,7 @@ std::vector<scenario_writer::PageFile> Checkerboard() {
   return {scenario_writer::PageFile{"check.bmp", scenario_writer::EncodeBmp24(canvas)}};
 }
 
-TEST_F(TextBoxes, ReadOnlyTextLetsThePatternShowBetweenItsLettersAndInvertsAPressedLink) {
+TEST_F(TextBoxes, ReadOnlyTextLetsThePatternShowBetweenItsLettersAndInvertsAPressedLinkOnTheControlOnly) {
   ASSERT_EQ(Open("<PAGE NAME=one><TEXTBOX NAME=t RECT=10,10,250,100 SIZE=20>WWW <A HREF=#two>MMMM</A></TEXTBOX>"
                  "</PAGE><PAGE NAME=two/>",
                  Checkerboard(), "WIDTH=300 HEIGHT=200 BACKGROUND=check.bmp FGCOLOR=#000000 BGCOLOR=#FFFFFF"),
@@ -263,19 +263,28 @@ TEST_F(TextBoxes, ReadOnlyTextLetsThePatternShowBetweenItsLettersAndInvertsAPres
   EXPECT_GT(letters, 30);
   EXPECT_GT(blue, 30);                                                        // the link's colour
   EXPECT_EQ(count(shown, pattern, 10, 10, 250, 100) + letters + blue, area);  // nothing else: no box is filled
-  // Pressed, the link's area is inverted (the pattern between its letters too) until the release on it.
+  // Pressed, the link is inverted on the control alone: its letters turn to the inverse of the link colour while
+  // the page between them keeps its pattern, until the release on it.
   TextBoxElement::Data* box = Box("t");
   const TextBoxLink link = Links("t").at(0);
   const POINT start = GetRichEditCharPosition(box->control, link.start, true);
   const POINT end = GetRichEditCharPosition(box->control, link.start + link.length, true);
   const int left = box->rect.left + start.x, right = box->rect.left + end.x, top = box->rect.top + start.y;
-  int whilePressed = -1;
+  const int patternBefore = count(shown, pattern, left, top, right, top + link.height);
+  ASSERT_GT(patternBefore, 0);
+  int invertedPattern = -1, patternWhilePressed = -1, invertedLink = -1;
   driver_.react = [&](int32_t message) {
-    if (message == kPageButtonReleased) whilePressed = count(Frame(), inverted, left, top, right, top + link.height);
+    if (message != kPageButtonReleased) return;
+    const HostFrame pressed = Frame();
+    invertedPattern = count(pressed, inverted, left, top, right, top + link.height);
+    patternWhilePressed = count(pressed, pattern, left, top, right, top + link.height);
+    invertedLink = count(pressed, {0xFFFF11}, left, top, right, top + link.height);
   };
   const POINT on = OnLink("t");
   Drag({on, on});
-  EXPECT_GT(whilePressed, (right - left) * link.height / 3);
+  EXPECT_EQ(invertedPattern, 0);
+  EXPECT_EQ(patternWhilePressed, patternBefore);
+  EXPECT_GT(invertedLink, 0);
   EXPECT_EQ(Section(), "two");
 }
 
