@@ -73,7 +73,9 @@ PlatformError InterfacePage::SetFocus(InterfacePage* page, InterfaceElement* ele
   InterfacePage* oldPage = focus->page;
   InterfaceElement* oldElement = focus->element;
   HWND oldWindow = focus->window;
-  if (focus->element != nullptr || focus->window != nullptr) {
+  // Focusing the window that already has the focus skips the losing steps: the element gains it again.
+  const bool again = window != nullptr && focus->window == window && focus->element != nullptr;
+  if (!again && (focus->element != nullptr || focus->window != nullptr)) {
     int32_t answer = oldElement != nullptr ? Notify(oldPage, kPageElementLosingFocus, nullptr, oldElement) : 0;
     if (answer == kInterfaceRefused && keep && oldElement != nullptr) {
       // The focus stays: the element loses it and gains it again.
@@ -99,7 +101,7 @@ PlatformError InterfacePage::SetFocus(InterfacePage* page, InterfaceElement* ele
   }
   if (element->removed) return kPlatformNoError;
   // A frame hands the focus to its child page's element, which then holds it.
-  if (focus->element != nullptr) return kPlatformNoError;
+  if (again ? focus->element != element : focus->element != nullptr) return kPlatformNoError;
   *focus = InterfaceFocus{root, target, element, interface_internal::IndexOf(target, element), window};
   int32_t answer = Notify(target, kPageElementFocused, nullptr, element);
   return refused ? kInterfaceRefused : answer;

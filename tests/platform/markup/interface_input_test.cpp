@@ -276,9 +276,11 @@ TEST_F(PageInput, ActivationFocusesThePendingWindowElseMovesTheFocusOn) {
 }
 
 // A request to focus the element that has the focus goes the whole way: the element loses it and gains it again.
-TEST_F(PageInput, FocusingTheFocusedElementAgainGoesTheWholeWay) {
+TEST_F(PageInput, FocusingTheWindowThatHasTheFocusOnlyGivesItAgain) {
   ASSERT_EQ(OpenPage("<PAGE><TEST NAME=only WINDOWS=1 RECT=0,0,50,20/></PAGE>"), kPlatformNoError);
   ASSERT_EQ(Focused(), "only");
+  // No other window has the focus: the element is not asked to let it go and does not lose it first.
+  driver_.answers[kPageElementLosingFocus] = kInterfaceRefused;
   page_test::Log().clear();
   const size_t mark = driver_.calls.size();
   driver_.Key(VK_TAB);  // the one window of the order is the next one too
@@ -287,10 +289,9 @@ TEST_F(PageInput, FocusingTheFocusedElementAgainGoesTheWholeWay) {
   for (const page_test::Delivered& delivered : page_test::Log()) {
     if (delivered.message == kElementFocus) focusMessages.push_back(delivered.parameter1);
   }
-  ASSERT_EQ(focusMessages.size(), 2u);
-  EXPECT_EQ(focusMessages[0], 0);
-  EXPECT_NE(focusMessages[1], 0);
-  EXPECT_EQ(driver_.MessagesSince(mark), (std::vector<int32_t>{kPageElementLosingFocus, kPageElementFocused}));
+  ASSERT_EQ(focusMessages.size(), 1u);
+  EXPECT_NE(focusMessages[0], 0);
+  EXPECT_EQ(driver_.MessagesSince(mark), (std::vector<int32_t>{kPageElementFocused}));
 }
 
 TEST_F(PageInput, AVisiblePageWindowKeepsItsSize) {
