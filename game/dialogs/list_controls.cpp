@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/dialogs/dialog.h"
+#include "game/graphics/bitmap_font.h"
 #include "game/rules/text_variables.h"
 #include "game/shell/input_manager.h"
 #include "game/world/scene_view.h"
@@ -315,8 +316,9 @@ void ListControl::AddRow(Bitmap* picture, const std::string& text, int32_t value
   if (picture != nullptr) {
     widest_ = std::max(widest_, picture->width);
     tallest_ = std::max(tallest_, picture->height);
-  } else if (const SceneView* view = GetSceneView()) {
-    const int32_t line = view->GetFontSize();
+  } else if (const SceneView* view = GetSceneView(); view != nullptr && view->GetCurrentFont() != nullptr) {
+    // A row of text only keeps half a line of room: the gap is at least 1.5 lines of the current font.
+    const int32_t line = view->GetCurrentFont()->CellHeight();
     gap_ = std::max(gap_, line + line / 2);
   }
   RowAdded();

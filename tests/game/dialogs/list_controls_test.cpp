@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "game/dialogs/dialog.h"
+#include "game/graphics/bitmap_font.h"
 #include "game/shell/input_manager.h"
+#include "game/world/scene_view.h"
 #include "host/testing.h"
 #include "tests/support/dialog_input.h"
 
@@ -82,6 +84,18 @@ TEST_F(ListControlsTest, MergedRowsCountTheirCopies) {
   EXPECT_EQ(list->GetRow(0).count, 1);  // shown as 2
   EXPECT_EQ(list->GetRow(1).count, 0);
   EXPECT_EQ(list->GetRowPitch(), 16 + 6);
+}
+
+TEST_F(ListControlsTest, RowsOfTextAloneStandOneAndAHalfLinesOfTheCurrentFontApart) {
+  // A font asked for by the size of its characters (a negative size): its lines are taller than that.
+  SceneView* view = GetSceneView();
+  const int32_t index = view->AddFont("", -12, DrawColor{0, 0, 0, 255}, 0);
+  ASSERT_GE(index, 0);
+  view->SetCurrentFont(index);
+  const int32_t line = view->GetCurrentFont()->CellHeight();
+  ASSERT_GT(line, 4);  // so that the gap passes its default of 6
+  auto list = ListOf(2);
+  EXPECT_EQ(list->GetRowPitch(), line + line / 2);
 }
 
 TEST_F(ListControlsTest, AClickBelowTheLastRowSelectsNothing) {
