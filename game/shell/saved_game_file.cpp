@@ -629,8 +629,8 @@ std::vector<std::string> MissingPlugins(const SavedGame& game, const std::vector
   std::vector<std::string> missing;
   for (const std::string& plugin : game.character.plugins) {
     if (plugin.empty()) continue;
-    if (std::find(loaded.begin(), loaded.end(), plugin) != loaded.end()) continue;
-    if (std::find(missing.begin(), missing.end(), plugin) == missing.end()) missing.push_back(plugin);
+    // Every stored name not loaded is listed, a name stored twice twice.
+    if (std::find(loaded.begin(), loaded.end(), plugin) == loaded.end()) missing.push_back(plugin);
   }
   return missing;
 }

@@ -382,10 +382,16 @@ TEST(SavedGameFile, MissingPluginsAndTheQuestion) {
   game.character.plugins = {"Extra Quests", "Maps", "Extra Quests", "maps"};
   EXPECT_TRUE(MissingPlugins(game, {"Extra Quests", "Maps", "maps"}).empty());
   std::vector<std::string> missing = MissingPlugins(game, {"Maps"});
-  EXPECT_EQ(missing, (std::vector<std::string>{"Extra Quests", "maps"}));
+  EXPECT_EQ(missing, (std::vector<std::string>{"Extra Quests", "Extra Quests", "maps"}));
   EXPECT_EQ(MissingPluginsQuestion(missing),
             "Are you sure you want to continue to load this saved game, the following plugins are missing :\n"
-            "Extra Quests\nmaps\n");
+            "Extra Quests\nExtra Quests\nmaps\n");
+  // One name stored twice is two missing names: the plural text and the name twice.
+  game.character.plugins = {"Maps", "Maps"};
+  missing = MissingPlugins(game, {});
+  EXPECT_EQ(MissingPluginsQuestion(missing),
+            "Are you sure you want to continue to load this saved game, the following plugins are missing :\n"
+            "Maps\nMaps\n");
   EXPECT_EQ(MissingPluginsQuestion({"One"}),
             "Are you sure you want to continue to load this saved game, the following plugin is missing :\nOne\n");
 }

@@ -188,4 +188,27 @@ TEST_F(ScenarioConfigTest, DataPathChecks) {
   EXPECT_EQ(GetDataPath(), "Data.v2/");
 }
 
+// The three keys take the first character of their option's value: x, z and j when absent, 0 when the option is
+// there with nothing after it.
+TEST_F(ScenarioConfigTest, KeyOptionsTakeTheFirstCharacterOfTheirValue) {
+  struct Case {
+    const char* text;
+    int32_t a, b, j;
+  } cases[] = {
+      {"-pVale", 'x', 'z', 'j'},
+      {"-pVale -aqr -bw -jk", 'q', 'w', 'k'},
+      {"-a -b -j -pVale", 0, 0, 0},
+      {"-pVale -j", 'x', 'z', 0},
+  };
+  temp_.WriteFile("Vale/Config", "x");
+  for (const Case& c : cases) {
+    temp_.WriteFile("cs.cfg", c.text);
+    ASSERT_EQ(ReadStartupConfig(StartupWindowParams{}), 0) << c.text;
+    EXPECT_EQ(GetOptionA(), c.a) << c.text;
+    EXPECT_EQ(GetOptionB(), c.b) << c.text;
+    EXPECT_EQ(GetOptionJ(), c.j) << c.text;
+    ShutdownGame();
+  }
+}
+
 }  // namespace
