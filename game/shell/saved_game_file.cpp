@@ -235,10 +235,11 @@ void ReadCharacter(BodyReader& r, std::string_view scenario, SavedCharacter* c) 
 
   c->className = r.Short();
   c->raceName = r.Short();
-  // The field is the number of slots counted from 0: names of slots 1 to field - 1 follow. A field above 10 would
-  // leave names past slot 9 unread and the rest of the file misread: the file is refused as damaged.
+  // The field is the number of slots counted from 0: names of slots 1 to field - 1 follow (none for a field of 1
+  // or less). A field above 10 would leave names past slot 9 unread and the rest of the file misread: the file is
+  // refused as damaged.
   int32_t slots = r.Int16();
-  if (slots < 0 || slots > kSavedEquipmentSlots + 1) r.Damage();
+  if (slots > kSavedEquipmentSlots + 1) r.Damage();
   for (int32_t slot = 1; slot < slots && r.Ok(); ++slot) c->equipment[static_cast<size_t>(slot - 1)] = r.Short();
 
   int32_t items = r.Count(r.Int16(), 3);
@@ -278,8 +279,11 @@ SavedGameError ReadBody(DataStream& stream, std::string_view scenario, SavedGame
   std::string identity = r.Short();
   if (!r.Ok()) return SavedGameError::kDamaged;
   if (identity != scenario) return SavedGameError::kOtherScenario;
-  int32_t characters = r.Count(r.Int16(), 1);
-  if (characters < 1) r.Damage();
+  int32_t characters = r.Int16();
+  if (!r.Ok()) return SavedGameError::kDamaged;
+  // Without a stored character there is no sprite to find, and such a game cannot be loaded.
+  if (characters < 1) return SavedGameError::kNotLoadable;
+  characters = r.Count(characters, 1);
   // The writer stores the current character alone; any further ones are read and dropped.
   for (int32_t i = 0; i < characters && r.Ok(); ++i) {
     SavedCharacter character;
