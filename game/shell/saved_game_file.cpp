@@ -250,6 +250,8 @@ void ReadCharacter(BodyReader& r, std::string_view scenario, SavedCharacter* c) 
     for (int32_t p = 0; p < properties && r.Ok(); ++p) {
       uint32_t tag = r.Tag();
       int32_t length = r.Count(r.Int16(), 1);
+      // The charges are read within the property's stated length and what is left of it is skipped: a length
+      // other than 2 read as two bytes would misread every field after it.
       if (tag == kTagCharges && length >= 2) {
         r.Within(static_cast<uint32_t>(length), [&] {
           item.charges = r.Int16();
