@@ -138,6 +138,7 @@ int32_t ReadStartupConfig(const StartupWindowParams& params) {
   file.Close();
 
   std::string path;
+  s.dataPath.clear();  // no "-p" option, no data path
   if (!GetCommandLineOption(path, text, "p")) return kStartupBadDataPath;
   // A path at the end of the file keeps the file's line break and blanks: they are no part of the name. Kept, the
   // path would name nothing, and start-up would fail on data that is there.

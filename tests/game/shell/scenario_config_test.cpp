@@ -175,11 +175,13 @@ TEST_F(ScenarioConfigTest, ShortTableLeavesEmptyLayoutsAndAMissingConfigFails) {
 }
 
 TEST_F(ScenarioConfigTest, DataPathChecks) {
-  temp_.WriteFile("cs.cfg", "-f");
-  EXPECT_EQ(ReadStartupConfig(StartupWindowParams{}), kStartupBadDataPath);
-  ShutdownGame();
   temp_.WriteFile("cs.cfg", "-pMissing.dat");
   EXPECT_EQ(ReadStartupConfig(StartupWindowParams{}), kStartupBadDataPath);
+  EXPECT_EQ(GetDataPath(), "Missing.dat");
+  ShutdownGame();
+  temp_.WriteFile("cs.cfg", "-f");
+  EXPECT_EQ(ReadStartupConfig(StartupWindowParams{}), kStartupBadDataPath);
+  EXPECT_EQ(GetDataPath(), "");  // the "-p" value, of which there is none
   ShutdownGame();
   // A folder is a folder whatever its name, and the file's line break is no part of the path.
   temp_.WriteFile("Data.v2/Config", "x");
