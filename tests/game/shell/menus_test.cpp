@@ -4,6 +4,7 @@
 
 #include "game/dialogs/progress_dialog.h"
 #include "game/shell/main_loop.h"
+#include "host/testing.h"
 #include "host/user.h"
 
 namespace {
@@ -30,6 +31,7 @@ TEST(MenuItemTextTest, TheLastSlashBecomesAControlAccelerator) {
 // A Help command that waits (here behind a loading map's progress dialog) runs nothing, but still ends the pump's
 // pass after one message: of two messages waiting, the command's pump takes one.
 TEST(MenuCommandTest, AHeldHelpCommandStillEndsThePumpAfterOneMessage) {
+  HostTestResetWindowSystem();  // no message or timer left by an earlier test
   ProgressDialog loading;
   ProgressDialog::SetCurrent(&loading);
   SetRunStateBits(kRunRunning);
