@@ -295,7 +295,8 @@ SavedGameError ReadBody(DataStream& stream, std::string_view scenario, SavedGame
   ReadGlobals(r, &game->globals);
   ReadHistory(r, &game->history);
   ReadMasks(r, &game->masks, 4);
-  int32_t chunks = r.Count(r.Int16(), 6);
+  // The trailer closes the file: a count below 0 holds no chunk, and nothing follows that it could put out of place.
+  int32_t chunks = r.Int16();
   int32_t key = r.Int16();
   for (int32_t i = 0; i < chunks && r.Ok(); ++i) {
     r.Tag();

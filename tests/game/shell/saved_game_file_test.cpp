@@ -342,6 +342,21 @@ TEST(SavedGameFile, AnEquipmentFieldBelowTwoReadsNoNames) {
   }
 }
 
+// The trailer's chunk count is read as it stands: a count below 0 holds no chunk, and the game opens.
+TEST(SavedGameFile, ATrailerCountBelowZeroHoldsNoChunks) {
+  const SavedGame game = FullGame();
+  std::vector<uint8_t> body = BodyOf(Build(game));
+  ASSERT_GE(body.size(), 4u);
+  const std::vector<uint8_t> trailer(body.end() - 4, body.end());
+  ASSERT_EQ(trailer, (std::vector<uint8_t>{0, 0, 0, 0}));  // no chunks, key 0
+  body[body.size() - 4] = 0xFF;
+  body[body.size() - 3] = 0xFF;
+  SavedGame read;
+  ASSERT_EQ(Parse(AsFormat12(body), &read), SavedGameError::kNone);
+  EXPECT_TRUE(read.character == game.character);
+  EXPECT_EQ(read.globals, game.globals);
+}
+
 TEST(SavedGameFile, FlippedBytesNeverHalfLoad) {
   std::vector<uint8_t> body = AsFormat12(BodyOf(Build(FullGame())));
   SeedRandom(5);
