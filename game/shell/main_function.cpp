@@ -157,7 +157,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   bool ok = false;
   if (ReadStartupConfig(params) != 0) {
-    error = std::string(kCannotFindData) + SystemPath(GetDataPath());
+    // The data path as the start-up file gives it. One from a drive's root is shown as the system writes it:
+    // in its drive form ("/C/Games/Vale.dat") it would name no file the player can find.
+    const std::string& path = GetDataPath();
+    error = std::string(kCannotFindData) + (!path.empty() && path[0] == '/' ? SystemPath(path) : path);
   } else {
     ok = RunStartupSteps(steps, error);
   }

@@ -228,7 +228,8 @@ int32_t PumpMessages() {
   if (s.pendingCommand != 0) {
     uint16_t command = s.pendingCommand;
     s.pendingCommand = 0;
-    result = HandleMenuCommand(command);
+    // The pump answers for its own pass: a close taken before the command is not lost to the command's pump.
+    HandleMenuCommand(command);
   }
   Input::AgeButtons();
   return result;

@@ -175,10 +175,11 @@ int32_t HandleMenuCommand(uint32_t identifier) {
       SetScreenSnapshot(snapshot);
       if (faded != nullptr) PutScreenSnapshotBack(std::move(faded));
       if (hadSnapshot && GetSceneView() != nullptr) GetSceneView()->ClearBackBuffer();
-      RestartFrameClock();
-      SetLeavePump();
-      SetStopWaiting();
     }
+    // Held or run, a Help command restarts the frame clock and ends both the pump's pass and a frame's wait.
+    RestartFrameClock();
+    SetLeavePump();
+    SetStopWaiting();
   }
   return PumpMessages();
 }

@@ -53,7 +53,8 @@ class SavedGameWorld {
 };
 
 // Writes the running game to name in folder; runs "SaveGameExit" after a save that succeeded. A failure is shown
-// to the player and returned.
+// to the player and returned, and "SaveGameExit" does not run: a scenario's event after a save may tell the player
+// the game is saved, a failure passing for success.
 SavedGameError SaveGameTo(SavedGameWorld& world, FolderRef folder, const char* name);
 
 // Opens the saved game of name in folder. Any error (shown), a "No" to the plug-in question (kDeclined), a sprite

@@ -235,10 +235,11 @@ void ReadCharacter(BodyReader& r, std::string_view scenario, SavedCharacter* c) 
 
   c->className = r.Short();
   c->raceName = r.Short();
-  // The field is the number of slots counted from 0: names of slots 1 to field - 1 follow. A field above 10 would
-  // leave names past slot 9 unread and the rest of the file misread: the file is refused as damaged.
+  // The field is the number of slots counted from 0: names of slots 1 to field - 1 follow (none for a field of 1
+  // or less). A field above 10 would leave names past slot 9 unread and the rest of the file misread: the file is
+  // refused as damaged.
   int32_t slots = r.Int16();
-  if (slots < 0 || slots > kSavedEquipmentSlots + 1) r.Damage();
+  if (slots > kSavedEquipmentSlots + 1) r.Damage();
   for (int32_t slot = 1; slot < slots && r.Ok(); ++slot) c->equipment[static_cast<size_t>(slot - 1)] = r.Short();
 
   int32_t items = r.Count(r.Int16(), 3);
@@ -249,6 +250,8 @@ void ReadCharacter(BodyReader& r, std::string_view scenario, SavedCharacter* c) 
     for (int32_t p = 0; p < properties && r.Ok(); ++p) {
       uint32_t tag = r.Tag();
       int32_t length = r.Count(r.Int16(), 1);
+      // The charges are read within the property's stated length and what is left of it is skipped: a length
+      // other than 2 read as two bytes would misread every field after it.
       if (tag == kTagCharges && length >= 2) {
         r.Within(static_cast<uint32_t>(length), [&] {
           item.charges = r.Int16();
@@ -278,8 +281,11 @@ SavedGameError ReadBody(DataStream& stream, std::string_view scenario, SavedGame
   std::string identity = r.Short();
   if (!r.Ok()) return SavedGameError::kDamaged;
   if (identity != scenario) return SavedGameError::kOtherScenario;
-  int32_t characters = r.Count(r.Int16(), 1);
-  if (characters < 1) r.Damage();
+  int32_t characters = r.Int16();
+  if (!r.Ok()) return SavedGameError::kDamaged;
+  // Without a stored character there is no sprite to find, and such a game cannot be loaded.
+  if (characters < 1) return SavedGameError::kNotLoadable;
+  characters = r.Count(characters, 1);
   // The writer stores the current character alone; any further ones are read and dropped.
   for (int32_t i = 0; i < characters && r.Ok(); ++i) {
     SavedCharacter character;
@@ -289,7 +295,8 @@ SavedGameError ReadBody(DataStream& stream, std::string_view scenario, SavedGame
   ReadGlobals(r, &game->globals);
   ReadHistory(r, &game->history);
   ReadMasks(r, &game->masks, 4);
-  int32_t chunks = r.Count(r.Int16(), 6);
+  // The trailer closes the file: a count below 0 holds no chunk, and nothing follows that it could put out of place.
+  int32_t chunks = r.Int16();
   int32_t key = r.Int16();
   for (int32_t i = 0; i < chunks && r.Ok(); ++i) {
     r.Tag();
@@ -629,8 +636,8 @@ std::vector<std::string> MissingPlugins(const SavedGame& game, const std::vector
   std::vector<std::string> missing;
   for (const std::string& plugin : game.character.plugins) {
     if (plugin.empty()) continue;
-    if (std::find(loaded.begin(), loaded.end(), plugin) != loaded.end()) continue;
-    if (std::find(missing.begin(), missing.end(), plugin) == missing.end()) missing.push_back(plugin);
+    // Every stored name not loaded is listed, a name stored twice twice.
+    if (std::find(loaded.begin(), loaded.end(), plugin) == loaded.end()) missing.push_back(plugin);
   }
   return missing;
 }

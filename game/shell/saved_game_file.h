@@ -135,7 +135,7 @@ SavedGameError WriteSavedGameFile(FolderRef folder, const char* name, const Save
 SavedGameError ReadSavedGameFile(FolderRef folder, const char* name, std::string_view scenario, SavedGame* out,
                                  int32_t* fileError);
 
-// The plug-ins a saved game names that are not among those loaded (compared exactly), each once, and the question
-// put to the player before such a game is loaded.
+// The plug-ins a saved game names that are not among those loaded (compared exactly), in their stored order and as
+// often as stored, and the question put to the player before such a game is loaded.
 std::vector<std::string> MissingPlugins(const SavedGame& game, const std::vector<std::string>& loaded);
 std::string MissingPluginsQuestion(const std::vector<std::string>& missing);

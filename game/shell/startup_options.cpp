@@ -55,11 +55,12 @@ void TrimEnd(std::string& text) {
   while (!text.empty() && IsBlank(text.back())) text.pop_back();
 }
 
-// The first character of an option's value, or the default when it has none.
+// The first character of an option's value, or the default when the option is absent. An option given with an
+// empty value gives 0, the character that ends its empty text.
 int32_t KeyOption(const std::string& text, const char* letter, int32_t fallback) {
   std::string value;
-  if (!GetCommandLineOption(value, text, letter) || value.empty()) return fallback;
-  return static_cast<unsigned char>(value[0]);
+  if (!GetCommandLineOption(value, text, letter)) return fallback;
+  return static_cast<unsigned char>(value.c_str()[0]);
 }
 
 void LoadCaptionFramePicture() {
@@ -137,6 +138,7 @@ int32_t ReadStartupConfig(const StartupWindowParams& params) {
   file.Close();
 
   std::string path;
+  s.dataPath.clear();  // no "-p" option, no data path
   if (!GetCommandLineOption(path, text, "p")) return kStartupBadDataPath;
   // A path at the end of the file keeps the file's line break and blanks: they are no part of the name. Kept, the
   // path would name nothing, and start-up would fail on data that is there.

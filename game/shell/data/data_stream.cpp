@@ -142,7 +142,9 @@ bool DataStream::TakeMemory(MemHandle& out) {
 }
 
 bool DataStream::GrowFor(uint32_t n) {
-  // Only an owned block grows: a borrowed one must keep its handle for its owner.
+  // Only an owned block grows. Growing frees the old block once its bytes are copied; a borrowed block would be
+  // freed under its owner, who still holds and later frees its handle (use after free), so a write that needs
+  // more room in a borrowed block fails with end of data and leaves the block as it was.
   if (!ownsMemory_) return false;
   uint32_t step = n <= kGrowthStep ? kGrowthStep : (n / kGrowthStep + 1) * kGrowthStep;
   uint64_t capacity = static_cast<uint64_t>(capacity_) + step;

@@ -10,13 +10,11 @@
 
 namespace {
 
-// The scenario's name reduced to a plain file name: no folder part, no "..".
+// The scenario's name reduced to a plain file name: no folder part. What is left names a file of the folder
+// itself, points included ("..", with ".ini" after it, is a plain name).
 std::string PlainFileName(std::string_view name) {
   size_t cut = name.find_last_of("/\\:");
-  std::string plain(cut == std::string_view::npos ? name : name.substr(cut + 1));
-  for (size_t at = plain.find(".."); at != std::string::npos; at = plain.find("..")) plain.erase(at, 1);
-  if (plain == ".") plain.clear();
-  return plain;
+  return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
 }
 
 // One text of a record: a length byte and that many bytes. False at the end of the data and for a text that

@@ -34,7 +34,9 @@ bool IsIntegerText(std::string_view text) {
 
 namespace {
 
-// Where the field after the one starting at `from` begins, or npos when `from` starts the last field.
+// Where the field after the one starting at `from` begins, or npos when `from` starts the last field. An empty
+// separator separates nothing: found at every place, a search for it would never move on and the count or the
+// field would never be had (the program would hang), so the text is one field.
 size_t NextFieldStart(std::string_view text, std::string_view separator, size_t from) {
   if (separator.empty()) return std::string_view::npos;
   size_t at = text.find(separator, from);

@@ -36,6 +36,8 @@ void Fade(bool fadingOut, int32_t sixtieths) {
   s.clearClick();
   s.greyMenus(true);
   Bitmap* backBuffer = s.beginFrame();
+  // Without a game view, or with a back buffer that has no pixels, there is no screen to copy and shade (the
+  // copy would read through nothing): the fade ends at once, its faded flag set as asked.
   if (backBuffer == nullptr || !backBuffer->HasPixels()) {
     s.endFrame();
     s.greyMenus(false);

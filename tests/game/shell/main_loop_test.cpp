@@ -11,6 +11,7 @@
 #include "game/world/scene_view.h"
 #include "host/kernel.h"
 #include "host/testing.h"
+#include "host/user.h"
 
 namespace {
 
@@ -93,6 +94,20 @@ TEST(RunStateTest, SystemPauseNeverEndsACommandPause) {
   EXPECT_EQ(GetRunState() & (kRunPaused | kRunPausedByCommand), kRunPaused);
   SetPauseState(false, true);
   EXPECT_EQ(GetRunState() & kRunPaused, 0u);
+}
+
+// A quit message and a menu command in the same pass: the pump's result is its own -1 for the quit message, not
+// the 0 of the pump that ends the command.
+TEST(MessagePumpTest, AQuitInThePassIsReportedOverAPendingCommand) {
+  const int32_t exitCode = GetQuitExitCode();
+  SetRunStateBits(kRunRunning);
+  PostQuitMessage(7);
+  SetPendingMenuCommand(1200);  // an identifier of no menu: the command does nothing but pump
+  EXPECT_EQ(PumpMessages(), -1);
+  EXPECT_EQ(GetPendingMenuCommand(), 0);
+  EXPECT_EQ(GetRunState() & kRunRunning, 0u);
+  EXPECT_EQ(PumpMessages(), 0);
+  SetQuitExitCode(exitCode);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/dialogs/progress_dialog.h"
+#include "game/shell/main_loop.h"
+#include "host/testing.h"
+#include "host/user.h"
+
 namespace {
 
 TEST(MenuItemTextTest, TheLastSlashBecomesAControlAccelerator) {
@@ -21,6 +26,24 @@ TEST(MenuItemTextTest, TheLastSlashBecomesAControlAccelerator) {
     EXPECT_EQ(ScenarioItemText(c.text, &key), c.shown) << c.text;
     EXPECT_EQ(key, c.key) << c.text;
   }
+}
+
+// A Help command that waits (here behind a loading map's progress dialog) runs nothing, but still ends the pump's
+// pass after one message: of two messages waiting, the command's pump takes one.
+TEST(MenuCommandTest, AHeldHelpCommandStillEndsThePumpAfterOneMessage) {
+  HostTestResetWindowSystem();  // no message or timer left by an earlier test
+  ProgressDialog loading;
+  ProgressDialog::SetCurrent(&loading);
+  SetRunStateBits(kRunRunning);
+  ASSERT_TRUE(PostMessageA(nullptr, WM_USER, 1, 0));
+  ASSERT_TRUE(PostMessageA(nullptr, WM_USER, 2, 0));
+  EXPECT_EQ(HandleMenuCommand(kHelpItemBase), 0);
+  MSG left;
+  ASSERT_TRUE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(left.wParam, 2u);
+  EXPECT_FALSE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE));
+  ClearRunStateBits(kRunRunning);
+  ProgressDialog::SetCurrent(nullptr);
 }
 
 }  // namespace

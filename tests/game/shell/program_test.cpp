@@ -218,10 +218,17 @@ TEST_F(ProgramTest, MissingDataShowsTheDataPathAndEndsWithCodeOne) {
   EXPECT_EQ(Run(script), 1);
   auto boxes = HostTestMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  // The path is the system's own, from the root of its tree.
-  EXPECT_EQ(boxes[0].text, "Cannot find the specified file : \n" + temp_.Posix() + "/Data/Data001.dat");
+  // The data path of the default start-up text, as it stands there.
+  EXPECT_EQ(boxes[0].text, "Cannot find the specified file : \nData/Data001.dat");
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_FALSE(script.seen.sawFrame);
+  // A path from a drive's root is shown as the system writes it, without the drive.
+  HostTestClearMessageBoxes();
+  temp_.WriteFile("cs.cfg", "-pC:" + temp_.Posix() + "/Missing.dat");
+  Script again;
+  EXPECT_EQ(Run(again), 1);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"Cannot find the specified file : \n" + temp_.Posix() + "/Missing.dat"});
 }
 
 TEST_F(ProgramTest, ConfigOfAnotherFormatCannotBeLoaded) {

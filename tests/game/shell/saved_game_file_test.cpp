@@ -298,8 +298,8 @@ TEST(SavedGameFile, HostileHeadersAndFieldsAreRefused) {
     EXPECT_NE(Parse(bad, &read), SavedGameError::kNone) << c.what;
     EXPECT_TRUE(read == Sentinel()) << c.what;
   }
-  // Fields inside the body: the equipment field above 10, a negative inventory count, a journal chunk whose
-  // masked length runs past the body.
+  // Fields inside the body: the equipment field above 10 (the rest would be misread) is damage; a character count
+  // of 0 or below stores no character, and such a game cannot be loaded.
   std::vector<uint8_t> body = BodyOf(good);
   const uint8_t equipment[] = {0, 10, 3};  // the field, then the first slot name "Bow" (length 3)
   auto at = std::search(body.begin(), body.end(), std::begin(equipment), std::end(equipment));
@@ -308,17 +308,53 @@ TEST(SavedGameFile, HostileHeadersAndFieldsAreRefused) {
     const char* what;
     long offset;
     std::vector<uint8_t> bytes;
-  } bodyCases[] = {{"eleven equipment slots", at - body.begin(), {0, 11}},
-                   {"negative equipment field", at - body.begin(), {0xFF, 0xFF}},
-                   {"character count 0", static_cast<long>(1 + std::strlen(kScenario)), {0, 0}},
-                   {"character count negative", static_cast<long>(1 + std::strlen(kScenario)), {0x80, 0}}};
+    SavedGameError error;
+  } bodyCases[] = {
+      {"eleven equipment slots", at - body.begin(), {0, 11}, SavedGameError::kDamaged},
+      {"character count 0", static_cast<long>(1 + std::strlen(kScenario)), {0, 0}, SavedGameError::kNotLoadable},
+      {"character count negative", static_cast<long>(1 + std::strlen(kScenario)), {0x80, 0},
+       SavedGameError::kNotLoadable}};
   for (const BodyCase& c : bodyCases) {
     std::vector<uint8_t> bad = body;
     std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + c.offset);
     SavedGame read = Sentinel();
-    EXPECT_EQ(Parse(AsFormat12(bad), &read), SavedGameError::kDamaged) << c.what;
+    EXPECT_EQ(Parse(AsFormat12(bad), &read), c.error) << c.what;
     EXPECT_TRUE(read == Sentinel()) << c.what;
   }
+}
+
+// The equipment field counts the slots from 0, so a field of 1 or less (negative too) is followed by no names, and
+// the inventory comes next.
+TEST(SavedGameFile, AnEquipmentFieldBelowTwoReadsNoNames) {
+  SavedGame game = FullGame();
+  game.character.equipment = {};  // nine empty names: nine zero bytes after the field
+  std::vector<uint8_t> body = BodyOf(Build(game));
+  const uint8_t field[] = {0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const std::vector<uint8_t>& replacement : {std::vector<uint8_t>{0xFF, 0xFF}, std::vector<uint8_t>{0, 1}}) {
+    std::vector<uint8_t> bytes = body;
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(field), std::end(field));
+    ASSERT_NE(at, bytes.end());
+    at = bytes.erase(at, at + sizeof(field));
+    bytes.insert(at, replacement.begin(), replacement.end());
+    SavedGame read;
+    ASSERT_EQ(Parse(AsFormat12(bytes), &read), SavedGameError::kNone);
+    EXPECT_TRUE(read.character == game.character);
+  }
+}
+
+// The trailer's chunk count is read as it stands: a count below 0 holds no chunk, and the game opens.
+TEST(SavedGameFile, ATrailerCountBelowZeroHoldsNoChunks) {
+  const SavedGame game = FullGame();
+  std::vector<uint8_t> body = BodyOf(Build(game));
+  ASSERT_GE(body.size(), 4u);
+  const std::vector<uint8_t> trailer(body.end() - 4, body.end());
+  ASSERT_EQ(trailer, (std::vector<uint8_t>{0, 0, 0, 0}));  // no chunks, key 0
+  body[body.size() - 4] = 0xFF;
+  body[body.size() - 3] = 0xFF;
+  SavedGame read;
+  ASSERT_EQ(Parse(AsFormat12(body), &read), SavedGameError::kNone);
+  EXPECT_TRUE(read.character == game.character);
+  EXPECT_EQ(read.globals, game.globals);
 }
 
 TEST(SavedGameFile, FlippedBytesNeverHalfLoad) {
@@ -382,10 +418,16 @@ TEST(SavedGameFile, MissingPluginsAndTheQuestion) {
   game.character.plugins = {"Extra Quests", "Maps", "Extra Quests", "maps"};
   EXPECT_TRUE(MissingPlugins(game, {"Extra Quests", "Maps", "maps"}).empty());
   std::vector<std::string> missing = MissingPlugins(game, {"Maps"});
-  EXPECT_EQ(missing, (std::vector<std::string>{"Extra Quests", "maps"}));
+  EXPECT_EQ(missing, (std::vector<std::string>{"Extra Quests", "Extra Quests", "maps"}));
   EXPECT_EQ(MissingPluginsQuestion(missing),
             "Are you sure you want to continue to load this saved game, the following plugins are missing :\n"
-            "Extra Quests\nmaps\n");
+            "Extra Quests\nExtra Quests\nmaps\n");
+  // One name stored twice is two missing names: the plural text and the name twice.
+  game.character.plugins = {"Maps", "Maps"};
+  missing = MissingPlugins(game, {});
+  EXPECT_EQ(MissingPluginsQuestion(missing),
+            "Are you sure you want to continue to load this saved game, the following plugins are missing :\n"
+            "Maps\nMaps\n");
   EXPECT_EQ(MissingPluginsQuestion({"One"}),
             "Are you sure you want to continue to load this saved game, the following plugin is missing :\nOne\n");
 }

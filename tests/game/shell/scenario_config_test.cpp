@@ -175,17 +175,42 @@ TEST_F(ScenarioConfigTest, ShortTableLeavesEmptyLayoutsAndAMissingConfigFails) {
 }
 
 TEST_F(ScenarioConfigTest, DataPathChecks) {
-  temp_.WriteFile("cs.cfg", "-f");
-  EXPECT_EQ(ReadStartupConfig(StartupWindowParams{}), kStartupBadDataPath);
-  ShutdownGame();
   temp_.WriteFile("cs.cfg", "-pMissing.dat");
   EXPECT_EQ(ReadStartupConfig(StartupWindowParams{}), kStartupBadDataPath);
+  EXPECT_EQ(GetDataPath(), "Missing.dat");
+  ShutdownGame();
+  temp_.WriteFile("cs.cfg", "-f");
+  EXPECT_EQ(ReadStartupConfig(StartupWindowParams{}), kStartupBadDataPath);
+  EXPECT_EQ(GetDataPath(), "");  // the "-p" value, of which there is none
   ShutdownGame();
   // A folder is a folder whatever its name, and the file's line break is no part of the path.
   temp_.WriteFile("Data.v2/Config", "x");
   temp_.WriteFile("cs.cfg", "-f -pData.v2\r\n");
   EXPECT_EQ(ReadStartupConfig(StartupWindowParams{}), 0);
   EXPECT_EQ(GetDataPath(), "Data.v2/");
+}
+
+// The three keys take the first character of their option's value: x, z and j when absent, 0 when the option is
+// there with nothing after it.
+TEST_F(ScenarioConfigTest, KeyOptionsTakeTheFirstCharacterOfTheirValue) {
+  struct Case {
+    const char* text;
+    int32_t a, b, j;
+  } cases[] = {
+      {"-pVale", 'x', 'z', 'j'},
+      {"-pVale -aqr -bw -jk", 'q', 'w', 'k'},
+      {"-a -b -j -pVale", 0, 0, 0},
+      {"-pVale -j", 'x', 'z', 0},
+  };
+  temp_.WriteFile("Vale/Config", "x");
+  for (const Case& c : cases) {
+    temp_.WriteFile("cs.cfg", c.text);
+    ASSERT_EQ(ReadStartupConfig(StartupWindowParams{}), 0) << c.text;
+    EXPECT_EQ(GetOptionA(), c.a) << c.text;
+    EXPECT_EQ(GetOptionB(), c.b) << c.text;
+    EXPECT_EQ(GetOptionJ(), c.j) << c.text;
+    ShutdownGame();
+  }
 }
 
 }  // namespace

@@ -38,10 +38,17 @@ TEST_F(PrefsFileTest, FileNameIsAPlainNameEndingInIni) {
     const char* fileName;
   } cases[] = {
       {"Vale", "Vale.ini"},         {"Vale.ini", "Vale.ini"},     {"Vale.INI", "Vale.INI.ini"},
-      {"../../etc/passwd", "passwd.ini"}, {"a\\b:c", "c.ini"},    {"..", ".ini"},
-      {"x..y", "x.y.ini"},
+      {"../../etc/passwd", "passwd.ini"}, {"a\\b:c", "c.ini"},    {"..", "...ini"},
+      {"x..y", "x..y.ini"},
   };
   for (const Case& c : cases) EXPECT_EQ(PrefsFile(c.name).FileName(), c.fileName) << c.name;
+  // Points in a plain name are kept: the file is one of the folder's own.
+  for (const char* name : {"x..y", ".."}) {
+    PrefsFile dotted(name);
+    dotted.Set("k", "1");
+    ASSERT_TRUE(dotted.Save()) << name;
+    EXPECT_EQ(ReadBytes(dotted), "\x01" "k=\x01" "1\r") << name;
+  }
   PrefsFile prefs("Vale");
   ASSERT_FALSE(prefs.Folder().empty());
   EXPECT_EQ(prefs.Folder().substr(0, 3), "C:\\");
