@@ -672,11 +672,12 @@ PlatformError FileRef::WalkTree(PlatformHandle* top, PlatformHandle* folder, Fol
   for (size_t k = 0; k < count; ++k) {
     const Item& item = items[(flags & kWalkReverseAfter) ? count - 1 - k : k];
     uint32_t depthBelow = identityStack->size / sizeof(FolderIdentity);
-    int32_t percent = total == 0 ? 0 : static_cast<int32_t>(uint64_t{*progress} * 100 / total);
+    // The share done at the moment of the call: after an entry's subtree the counter has moved on.
+    auto percent = [&]() { return total == 0 ? 0 : static_cast<int32_t>(uint64_t{*progress} * 100 / total); };
     // The relative path text is kept zero-terminated inside its handle.
     auto relative = [&]() { return static_cast<const char*>(relativePath->data); };
     if (!(flags & kWalkReverseAfter)) {
-      PlatformError result = callback(AsFolderRef(top), relative(), &item.info, percent,
+      PlatformError result = callback(AsFolderRef(top), relative(), &item.info, percent(),
                                       static_cast<int32_t>(depthBelow + 1), user);
       if (result != kPlatformNoError) return result;
     }
@@ -712,7 +713,7 @@ PlatformError FileRef::WalkTree(PlatformHandle* top, PlatformHandle* folder, Fol
       if (error != kPlatformNoError) return error;
     }
     if (flags & kWalkReverseAfter) {
-      PlatformError result = callback(AsFolderRef(top), relative(), &item.info, percent,
+      PlatformError result = callback(AsFolderRef(top), relative(), &item.info, percent(),
                                       static_cast<int32_t>(depthBelow + 1), user);
       if (result != kPlatformNoError) return result;
     }
