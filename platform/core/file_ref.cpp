@@ -641,6 +641,12 @@ PlatformError FileRef::WalkTree(PlatformHandle* top, PlatformHandle* folder, Fol
     PlatformStream* container = nullptr;
     PlatformError error = PlatformStream::OpenForRef(folder, false, false, true, &container, nullptr);
     if (error == kPlatformNoError) error = ChunkFile::EnsureIndex(container);
+    if (error != kPlatformNoError) {
+      // A container that cannot be opened ends the walk with its error, "not found" too: only the listing's
+      // end is success.
+      if (container != nullptr) PlatformStream::Close(container);
+      return error;
+    }
     for (uint32_t i = 0; error == kPlatformNoError; ++i) {
       Item item;
       error = ChunkFile::GetRecordInfo(container, i, &item.info, folder);

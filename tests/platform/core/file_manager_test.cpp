@@ -421,6 +421,22 @@ TEST_F(FolderWalks, ACallbackResultEndsTheWalk) {
   EXPECT_EQ(calls, 2);
 }
 
+PlatformError DeleteInnerWhenSeen(FolderRef, const char*, const PlatformFileInfo* info, int32_t, int32_t,
+                                  void* user) {
+  if (std::string(info->name) != "inner") return kPlatformNoError;
+  return PlatformDeleteFile(*static_cast<FolderRef*>(user), "vanish/box.chk/inner");
+}
+
+// A container record that is gone by the time the walk steps into it ends the walk with "not found".
+TEST_F(FileManager, AWalkEndsWhenAContainerCannotBeOpened) {
+  temp_.WriteFile("vanish/box.chk", ChunkContainerBytes({{"inner", 7, ChunkContainerBytes({{"leaf", 3, "x"}}, 1)}}, 1));
+  FolderRef vanish = 0;
+  ASSERT_EQ(PlatformResolveFolder(folder_, "vanish", &vanish), kPlatformNoError);
+  EXPECT_EQ(PlatformEnumerateFolder(vanish, DeleteInnerWhenSeen, &folder_, kWalkDescend), kPlatformErrFileNotFound);
+  EXPECT_EQ(PlatformGetFileInfo(folder_, "vanish/box.chk/inner", nullptr, true), kPlatformErrFileNotFound);
+  EXPECT_EQ(PlatformReleaseFolder(vanish), kPlatformNoError);
+}
+
 TEST_F(FileManager, AReferenceRootedInAStreamIsAVirtualFolder) {
   PlatformHandle* bytes = HandleOf(ChunkContainerBytes({{"one", 3, "1"}, {"two", 3, "22"}}, 4));
   PlatformStream* memory = nullptr;
