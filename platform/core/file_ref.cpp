@@ -60,7 +60,8 @@ PlatformError ClearToDisk(PlatformHandle* ref) {
 bool IsRoot(const FileRefData* data) { return data->path[0] == '\\' && data->path[1] == '\0'; }
 
 // The full Windows path of the reference followed by "\" (none after the root) and a name; false when it would
-// not fit in a Windows path.
+// not fit in a Windows path. Such a path is refused rather than cut: cut, it would name another item, whose
+// information would be read, or which would be stepped into, created or opened in its place.
 bool ChildPath(PlatformHandle* ref, const char* name, size_t nameLength, char* out) {
   FileRef::GetWindowsPath(ref, out);
   size_t length = std::strlen(out);
@@ -89,6 +90,7 @@ uint32_t SecondsOf(const FILETIME& time) {
   for (int m = 1; m < s.wMonth && m <= 12; ++m) days += kMonthDays[m - 1];
   days += s.wDay - 1;
   int64_t seconds = days * 86400 + s.wHour * 3600 + s.wMinute * 60 + s.wSecond;
+  // A time before 1970 reads as 1970: wrapped into 32 bits it would read as a date after 2100.
   return seconds < 0 ? 0 : static_cast<uint32_t>(seconds);
 }
 
@@ -299,6 +301,8 @@ PlatformError FileRef::Resolve(PlatformHandle* base, FolderRef target, PlatformH
 
 PlatformError FileRef::Register(PlatformHandle* ref) {
   FileRefData* data = Data(ref);
+  // A reference already in the list is not linked again: linked to itself, the list would become a cycle that
+  // every later look-up walks for ever.
   if (!IsValid(AsFolderRef(ref))) {
     data->link = registeredRefs;
     registeredRefs = ref;
