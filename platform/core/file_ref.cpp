@@ -458,6 +458,7 @@ PlatformError FileRef::GetParent(PlatformHandle* ref, uint8_t* outName) {
 }
 
 PlatformError FileRef::PushComponent(PlatformHandle* ref, const uint8_t* name) {
+  // An empty component would read as the chain's end byte, and the components after it would be lost.
   if (name[0] == 0) return kPlatformErrBadFileName;
   size_t chain = ChainLength(ref);
   if (chain + 1 + name[0] > kLongestComponentChain) return kPlatformErrFile;  // nesting has a bound

@@ -176,6 +176,19 @@ TEST_F(FileRefs, RegisteredReferencesResolveAsThemselves) {
   EXPECT_FALSE(FileRef::IsValid(AsFolderRef(data)));
 }
 
+TEST_F(FileRefs, AnEmptyComponentIsRefusedAndTheChainKept) {
+  PlatformHandle* ref = nullptr;
+  ASSERT_EQ(FileRef::Resolve(base_, kFolderBase, &ref), kPlatformNoError);
+  const uint8_t a[] = {1, 'a'};
+  const uint8_t empty[] = {0};
+  const uint8_t b[] = {1, 'b'};
+  EXPECT_EQ(FileRef::PushComponent(ref, a), kPlatformNoError);
+  EXPECT_EQ(FileRef::PushComponent(ref, empty), kPlatformErrBadFileName);
+  EXPECT_EQ(FileRef::PushComponent(ref, b), kPlatformNoError);
+  EXPECT_EQ(PathText(ref), "C:" + temp_.Posix() + "/a/b");
+  FileRef::Dispose(AsFolderRef(ref));
+}
+
 TEST_F(FileRefs, ParentsStopAtTheRoot) {
   PlatformHandle* ref = FileRef::New();
   ASSERT_EQ(FileRef::SetFromDrivePath(ref, 'C', "\\tmp"), kPlatformNoError);
