@@ -310,8 +310,10 @@ PlatformError ChunkFile::AddRecord(PlatformStream* stream, const PlatformFileInf
   PlatformError error = RecordName(info->name, name);
   if (error == kPlatformNoError) error = EnsureIndex(stream);
   if (error != kPlatformNoError) return error;
-  if (!stream->writable) return kPlatformErrAccessDenied;
   if (FindRecord(stream, name, nullptr, nullptr)) return kPlatformErrFileExists;
+  // A container that cannot be written is refused before anything changes: the index copy would otherwise grow
+  // or take an entry that the container never gets.
+  if (!stream->writable) return kPlatformErrAccessDenied;
   SavedStreamPosition saved(stream);
   uint32_t index = 0;
   if (!FindRecord(stream, "", &index, nullptr)) {

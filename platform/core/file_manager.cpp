@@ -640,7 +640,9 @@ bool HasOpenDiskStream(const std::string& path) {
 PlatformError PlatformWriteHandleToFile(FolderRef folder, FolderRef name, bool replace, uint32_t type,
                                         uint32_t creator, PlatformHandle* handle) {
   if (handle == nullptr) return kPlatformErrBadData;
-  // Containers are not looked for: a container file is a file here and is written over like any other.
+  // Containers are not looked for: a container file is a file here and is written over in place like any other.
+  // Deleting it to make it anew would lose the old container whenever the new content then fails to be written,
+  // and a stream held on it (a registered folder) would go on reading the deleted file.
   PlatformFileInfo existing;
   PlatformError error = PlatformGetFileInfo(folder, name, &existing, false);
   bool exists = error == kPlatformNoError;

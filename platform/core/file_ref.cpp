@@ -60,7 +60,8 @@ PlatformError ClearToDisk(PlatformHandle* ref) {
 bool IsRoot(const FileRefData* data) { return data->path[0] == '\\' && data->path[1] == '\0'; }
 
 // The full Windows path of the reference followed by "\" (none after the root) and a name; false when it would
-// not fit in a Windows path.
+// not fit in a Windows path. Such a path is refused rather than cut: cut, it would name another item, whose
+// information would be read, or which would be stepped into, created or opened in its place.
 bool ChildPath(PlatformHandle* ref, const char* name, size_t nameLength, char* out) {
   FileRef::GetWindowsPath(ref, out);
   size_t length = std::strlen(out);
@@ -89,6 +90,7 @@ uint32_t SecondsOf(const FILETIME& time) {
   for (int m = 1; m < s.wMonth && m <= 12; ++m) days += kMonthDays[m - 1];
   days += s.wDay - 1;
   int64_t seconds = days * 86400 + s.wHour * 3600 + s.wMinute * 60 + s.wSecond;
+  // A time before 1970 reads as 1970: wrapped into 32 bits it would read as a date after 2100.
   return seconds < 0 ? 0 : static_cast<uint32_t>(seconds);
 }
 
@@ -299,6 +301,8 @@ PlatformError FileRef::Resolve(PlatformHandle* base, FolderRef target, PlatformH
 
 PlatformError FileRef::Register(PlatformHandle* ref) {
   FileRefData* data = Data(ref);
+  // A reference already in the list is not linked again: linked to itself, the list would become a cycle that
+  // every later look-up walks for ever.
   if (!IsValid(AsFolderRef(ref))) {
     data->link = registeredRefs;
     registeredRefs = ref;
@@ -454,6 +458,7 @@ PlatformError FileRef::GetParent(PlatformHandle* ref, uint8_t* outName) {
 }
 
 PlatformError FileRef::PushComponent(PlatformHandle* ref, const uint8_t* name) {
+  // An empty component would read as the chain's end byte, and the components after it would be lost.
   if (name[0] == 0) return kPlatformErrBadFileName;
   size_t chain = ChainLength(ref);
   if (chain + 1 + name[0] > kLongestComponentChain) return kPlatformErrFile;  // nesting has a bound
@@ -641,6 +646,12 @@ PlatformError FileRef::WalkTree(PlatformHandle* top, PlatformHandle* folder, Fol
     PlatformStream* container = nullptr;
     PlatformError error = PlatformStream::OpenForRef(folder, false, false, true, &container, nullptr);
     if (error == kPlatformNoError) error = ChunkFile::EnsureIndex(container);
+    if (error != kPlatformNoError) {
+      // A container that cannot be opened ends the walk with its error, "not found" too: only the listing's
+      // end is success.
+      if (container != nullptr) PlatformStream::Close(container);
+      return error;
+    }
     for (uint32_t i = 0; error == kPlatformNoError; ++i) {
       Item item;
       error = ChunkFile::GetRecordInfo(container, i, &item.info, folder);
@@ -672,11 +683,12 @@ PlatformError FileRef::WalkTree(PlatformHandle* top, PlatformHandle* folder, Fol
   for (size_t k = 0; k < count; ++k) {
     const Item& item = items[(flags & kWalkReverseAfter) ? count - 1 - k : k];
     uint32_t depthBelow = identityStack->size / sizeof(FolderIdentity);
-    int32_t percent = total == 0 ? 0 : static_cast<int32_t>(uint64_t{*progress} * 100 / total);
+    // The share done at the moment of the call: after an entry's subtree the counter has moved on.
+    auto percent = [&]() { return total == 0 ? 0 : static_cast<int32_t>(uint64_t{*progress} * 100 / total); };
     // The relative path text is kept zero-terminated inside its handle.
     auto relative = [&]() { return static_cast<const char*>(relativePath->data); };
     if (!(flags & kWalkReverseAfter)) {
-      PlatformError result = callback(AsFolderRef(top), relative(), &item.info, percent,
+      PlatformError result = callback(AsFolderRef(top), relative(), &item.info, percent(),
                                       static_cast<int32_t>(depthBelow + 1), user);
       if (result != kPlatformNoError) return result;
     }
@@ -712,7 +724,7 @@ PlatformError FileRef::WalkTree(PlatformHandle* top, PlatformHandle* folder, Fol
       if (error != kPlatformNoError) return error;
     }
     if (flags & kWalkReverseAfter) {
-      PlatformError result = callback(AsFolderRef(top), relative(), &item.info, percent,
+      PlatformError result = callback(AsFolderRef(top), relative(), &item.info, percent(),
                                       static_cast<int32_t>(depthBelow + 1), user);
       if (result != kPlatformNoError) return result;
     }

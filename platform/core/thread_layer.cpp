@@ -208,6 +208,8 @@ PlatformError ThreadLayer::Kill(uint32_t threadId) {
   for (MutexQueue& queue : queuesInUse) {
     if (record->queue == &queue) MutexQueue::Remove(&queue, record);
   }
+  // A record that is idle already stays where it is: pushing it again would link it behind itself, or cut the
+  // queue off after it.
   if (record->queue != &idleQueue) MutexQueue::PushBack(&idleQueue, record);
   LeaveGlobalLock();
   return kPlatformNoError;

@@ -130,12 +130,16 @@ DWORD TaskLoop(LPVOID parameter) {
 }  // namespace
 
 PlatformError TimerTask::Create(TimerTask* task, void* userValue, TimerTaskProc callback) {
+  // Without a record there is nothing to fill, and a task without a callback would call through null when its
+  // delay passes: both are refused rather than crash later.
   if (task == nullptr || callback == nullptr) return kPlatformErrBadData;
   EnterGlobalLock();
   bool live = false;
   for (uint32_t i = 0; i < liveTaskCount; ++i) live = live || liveTasks[i] == task;
   LeaveGlobalLock();
-  if (live) Dispose(task);  // made again while running: the old thread must not be left behind
+  // Made again while running: clearing the record would leave the old thread running, listed twice and never
+  // stopped, calling into the record after its owner has freed it. The old task is disposed first.
+  if (live) Dispose(task);
   std::memset(task, 0, sizeof *task);
   task->callback = callback;
   task->userValue = userValue;
@@ -172,6 +176,8 @@ int32_t TimerTask::SetDelay(TimerTask* task, int32_t delay) {
   TimerTaskState* state = task->state;
   WaitForSingleObject(state->mutex, INFINITE);
   int32_t result;
+  // A negative delay other than -1 cancels like 0: taken as an unsigned count it would arm a wait of some 49 days
+  // that every later question reports as 1 ms left.
   if (GetCurrentThreadId() == state->threadId) {
     result = static_cast<int32_t>(state->pendingDelay);
     if (delay != -1) {
@@ -207,7 +213,10 @@ int32_t TimerTask::Dispose(TimerTask* task) {
   EnterGlobalLock();
   bool live = RemoveLiveTask(task);
   LeaveGlobalLock();
-  if (!live) return 0;
+  if (!live) {
+    std::memset(task, 0, sizeof *task);
+    return 0;
+  }
 
   int32_t result = 0;
   TimerTaskState* state = task->state;

@@ -224,6 +224,12 @@ TEST_F(MemoryContainer, NamesAreExactBoundedAndUnique) {
   EXPECT_EQ(Add("a%2Fb"), kPlatformNoError);  // path text: the record is named "a/b"
   EXPECT_TRUE(ChunkFile::FindRecord(stream_, "a/b", nullptr, nullptr));
   EXPECT_EQ(Add("x:y"), kPlatformErrBadFileName);
+  // A container that cannot be written still tells a name it holds; a new one is refused.
+  stream_->writable = 0;
+  EXPECT_EQ(Add("Case"), kPlatformErrFileExists);
+  EXPECT_EQ(Add("new"), kPlatformErrAccessDenied);
+  stream_->writable = 1;
+  EXPECT_FALSE(ChunkFile::FindRecord(stream_, "new", nullptr, nullptr));
   PlatformFileInfo info;
   ASSERT_EQ(ChunkFile::GetRecordInfoByName(stream_, "a%2Fb", &info, nullptr), kPlatformNoError);
   EXPECT_STREQ(info.name, "a%2Fb");

@@ -368,6 +368,38 @@ TEST_F(FolderWalks, OrdersFollowTheFlags) {
   }
 }
 
+PlatformError RecordPercent(FolderRef, const char* relativePath, const PlatformFileInfo* info, int32_t percent,
+                            int32_t depth, void* user) {
+  if (depth > 0) static_cast<std::vector<std::string>*>(user)->push_back(std::string(relativePath) + info->name +
+                                                                          " " + std::to_string(percent));
+  return kPlatformNoError;
+}
+
+// Five items in all (three at the top, two in "sub"); every item reports the share done when it is called, and
+// an item counts as done once its contents are.
+TEST_F(FileManager, AWalkReportsTheShareDoneWhenEachItemIsCalled) {
+  temp_.WriteFile("walk/a.txt", "a");
+  temp_.WriteFile("walk/sub/b.txt", "b");
+  temp_.WriteFile("walk/sub/c.txt", "c");
+  temp_.WriteFile("walk/z.txt", "z");
+  FolderRef walk = 0;
+  ASSERT_EQ(PlatformResolveFolder(folder_, "walk", &walk), kPlatformNoError);
+  struct Case {
+    uint32_t flags;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {kWalkDescend, {"a.txt 0", "sub 20", "sub/b.txt 20", "sub/c.txt 40", "z.txt 80"}},
+      {kWalkDescend | kWalkReverseAfter, {"z.txt 0", "sub/c.txt 20", "sub/b.txt 40", "sub 60", "a.txt 80"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> seen;
+    ASSERT_EQ(PlatformEnumerateFolder(walk, RecordPercent, &seen, c.flags), kPlatformNoError) << c.flags;
+    EXPECT_EQ(seen, c.expected) << c.flags;
+  }
+  EXPECT_EQ(PlatformReleaseFolder(walk), kPlatformNoError);
+}
+
 TEST_F(FolderWalks, SymbolicLinkLoopsAreNotEnteredAgain) {
   ASSERT_EQ(symlink(temp_.PosixPath("tree").c_str(), temp_.PosixPath("tree/sub/up").c_str()), 0);
   ASSERT_EQ(symlink(temp_.PosixPath("tree/sub").c_str(), temp_.PosixPath("tree/sub/self").c_str()), 0);
@@ -387,6 +419,22 @@ TEST_F(FolderWalks, ACallbackResultEndsTheWalk) {
   int calls = 0;
   EXPECT_EQ(PlatformEnumerateFolder(tree_, StopAtSecond, &calls, kWalkDescend), kPlatformErrCancelled);
   EXPECT_EQ(calls, 2);
+}
+
+PlatformError DeleteInnerWhenSeen(FolderRef, const char*, const PlatformFileInfo* info, int32_t, int32_t,
+                                  void* user) {
+  if (std::string(info->name) != "inner") return kPlatformNoError;
+  return PlatformDeleteFile(*static_cast<FolderRef*>(user), "vanish/box.chk/inner");
+}
+
+// A container record that is gone by the time the walk steps into it ends the walk with "not found".
+TEST_F(FileManager, AWalkEndsWhenAContainerCannotBeOpened) {
+  temp_.WriteFile("vanish/box.chk", ChunkContainerBytes({{"inner", 7, ChunkContainerBytes({{"leaf", 3, "x"}}, 1)}}, 1));
+  FolderRef vanish = 0;
+  ASSERT_EQ(PlatformResolveFolder(folder_, "vanish", &vanish), kPlatformNoError);
+  EXPECT_EQ(PlatformEnumerateFolder(vanish, DeleteInnerWhenSeen, &folder_, kWalkDescend), kPlatformErrFileNotFound);
+  EXPECT_EQ(PlatformGetFileInfo(folder_, "vanish/box.chk/inner", nullptr, true), kPlatformErrFileNotFound);
+  EXPECT_EQ(PlatformReleaseFolder(vanish), kPlatformNoError);
 }
 
 TEST_F(FileManager, AReferenceRootedInAStreamIsAVirtualFolder) {

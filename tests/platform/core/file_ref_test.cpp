@@ -120,11 +120,13 @@ TEST_F(FileRefs, FailedResolvesGiveTheMappedErrorAndLeaveTheBase) {
     const char* text;
     PlatformError error;
   };
+  const std::string tooLong = "Data/" + std::string(255, 'n');  // the path would pass 259 bytes: never cut
   const Case cases[] = {
       {"Data/none", kPlatformErrFileNotFound},
       {"none/deeper", kPlatformErrFileNotFound},
       {"Da:ta", kPlatformErrBadFileName},
       {"/NOVOLUME/x", kPlatformErrPathNotFound},
+      {tooLong.c_str(), kPlatformErrFile},
   };
   const std::string before = PathText(base_);
   for (const Case& c : cases) {
@@ -159,6 +161,7 @@ TEST_F(FileRefs, RegisteredReferencesResolveAsThemselves) {
   PlatformHandle* data = ResolveText("Data", &error);
   ASSERT_EQ(error, kPlatformNoError);
   ASSERT_EQ(FileRef::Register(data), kPlatformNoError);
+  ASSERT_EQ(FileRef::Register(data), kPlatformNoError);  // listed once: the list stays a list
   EXPECT_TRUE(FileRef::IsValid(AsFolderRef(data)));
   EXPECT_EQ(FileRef::Resolve(data, AsFolderRef(data), nullptr), kPlatformNoError);  // onto itself
   EXPECT_EQ(PathText(data), "C:" + temp_.Posix() + "/Data");
@@ -171,6 +174,19 @@ TEST_F(FileRefs, RegisteredReferencesResolveAsThemselves) {
   FileRef::Dispose(AsFolderRef(copy));
   FileRef::Dispose(AsFolderRef(data));
   EXPECT_FALSE(FileRef::IsValid(AsFolderRef(data)));
+}
+
+TEST_F(FileRefs, AnEmptyComponentIsRefusedAndTheChainKept) {
+  PlatformHandle* ref = nullptr;
+  ASSERT_EQ(FileRef::Resolve(base_, kFolderBase, &ref), kPlatformNoError);
+  const uint8_t a[] = {1, 'a'};
+  const uint8_t empty[] = {0};
+  const uint8_t b[] = {1, 'b'};
+  EXPECT_EQ(FileRef::PushComponent(ref, a), kPlatformNoError);
+  EXPECT_EQ(FileRef::PushComponent(ref, empty), kPlatformErrBadFileName);
+  EXPECT_EQ(FileRef::PushComponent(ref, b), kPlatformNoError);
+  EXPECT_EQ(PathText(ref), "C:" + temp_.Posix() + "/a/b");
+  FileRef::Dispose(AsFolderRef(ref));
 }
 
 TEST_F(FileRefs, ParentsStopAtTheRoot) {
@@ -272,17 +288,26 @@ TEST_F(FileRefs, CreatingAnExistingItemFailsAndLeavesItUntouched) {
 
 TEST_F(FileRefs, TimesAndLargeSizesInTheInformation) {
   temp_.WriteFile("dated.txt", "");
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = 951827696;  // 2000-02-29 12:34:56
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  ASSERT_EQ(utimensat(AT_FDCWD, temp_.PosixPath("dated.txt").c_str(), times, 0), 0);
+  struct {
+    time_t when;
+    uint32_t expected;
+  } const cases[] = {
+      {951827696, 951827696u},  // 2000-02-29 12:34:56
+      {-1, 0u},                 // 1969-12-31 23:59:59 reads as the earliest time there is
+  };
   PlatformHandle* file = nullptr;
-  ASSERT_EQ(FileRef::Resolve(base_, AsFolderRef("dated.txt"), &file), kPlatformNoError);
-  uint32_t created = 0;
-  uint32_t modified = 0;
-  ASSERT_EQ(FileRef::GetTimes(file, &created, &modified), kPlatformNoError);
-  EXPECT_EQ(modified, 951827696u);
-  FileRef::Dispose(AsFolderRef(file));
+  for (const auto& c : cases) {
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = c.when;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(utimensat(AT_FDCWD, temp_.PosixPath("dated.txt").c_str(), times, 0), 0);
+    ASSERT_EQ(FileRef::Resolve(base_, AsFolderRef("dated.txt"), &file), kPlatformNoError);
+    uint32_t created = 0;
+    uint32_t modified = 0;
+    ASSERT_EQ(FileRef::GetTimes(file, &created, &modified), kPlatformNoError);
+    EXPECT_EQ(modified, c.expected) << c.when;
+    FileRef::Dispose(AsFolderRef(file));
+  }
 
   ASSERT_EQ(truncate((temp_.PosixPath("dated.txt")).c_str(), 0x100000000LL), 0);  // sparse: no disk used
   ASSERT_EQ(FileRef::Resolve(base_, AsFolderRef("dated.txt"), &file), kPlatformNoError);

@@ -35,6 +35,15 @@ TEST_F(ThreadLayerTest, KilledIdentifierStopsBeingValid) {
   EXPECT_EQ(ThreadLayer::QueueInUse(1)->count, 0u);
   EXPECT_EQ(ThreadLayer::Kill(id), kPlatformErrBadReference);
   EXPECT_EQ(ThreadLayer::Kill(0x00630000), kPlatformErrBadReference);
+  // An idle record killed stays once in the idle queue.
+  ThreadRecord* idle = ThreadLayer::IdleQueue()->head;
+  ASSERT_NE(idle, nullptr);
+  EXPECT_EQ(ThreadLayer::Kill(idle->threadId), kPlatformNoError);
+  EXPECT_EQ(idle->threadId, 0u);
+  EXPECT_EQ(ThreadLayer::IdleQueue()->count, 3u);
+  uint32_t linked = 0;
+  for (ThreadRecord* r = ThreadLayer::IdleQueue()->head; r != nullptr && linked < 4; r = r->next) ++linked;
+  EXPECT_EQ(linked, 3u);
 }
 
 TEST_F(ThreadLayerTest, ShutdownEmptiesEveryQueueInUse) {

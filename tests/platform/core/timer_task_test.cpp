@@ -153,13 +153,16 @@ TEST_F(TimerTasks, ADelaySetInTheCallbackCountsFromItsReturn) {
   EXPECT_EQ(log_.times[1] - log_.times[0], 50u);
 }
 
+// 0 cancels; so does any other negative delay than -1, which only asks.
 TEST_F(TimerTasks, ZeroDelayCancels) {
-  SetDelayAndWait(100);
-  EXPECT_EQ(TimerTask::SetDelay(&task_, 0), 100);
-  while (TimerTask::SetDelay(&task_, -1) != 0) std::this_thread::yield();  // until the thread has disarmed
-  HostTestAdvanceClock(1000);
-  EXPECT_EQ(TimerTask::SetDelay(&task_, -1), 0);
-  EXPECT_TRUE(log_.times.empty());
+  for (int32_t cancel : {0, -5}) {
+    SetDelayAndWait(100);
+    EXPECT_EQ(TimerTask::SetDelay(&task_, cancel), 100) << cancel;
+    while (TimerTask::SetDelay(&task_, -1) != 0) std::this_thread::yield();  // until the thread has disarmed
+    HostTestAdvanceClock(1000);
+    EXPECT_EQ(TimerTask::SetDelay(&task_, -1), 0) << cancel;
+    EXPECT_TRUE(log_.times.empty()) << cancel;
+  }
 }
 
 TEST_F(TimerTasks, DisposeAnswersTheTimeLeft) {
@@ -179,6 +182,20 @@ TEST_F(TimerTasks, CreatingALiveTaskAgainReplacesIt) {
   EXPECT_TRUE(log_.times.empty());
   EXPECT_EQ(TimerTask::Dispose(&task_), 0);
   EXPECT_EQ(TimerTask::Dispose(&task_), 0);  // listed once only
+}
+
+TEST(TimerTaskCreation, ANullRecordOrCallbackIsRefused) {
+  TimerTask task{};
+  EXPECT_EQ(TimerTask::Create(nullptr, nullptr, [](TimerTask*, void*) {}), kPlatformErrBadData);
+  EXPECT_EQ(TimerTask::Create(&task, nullptr, nullptr), kPlatformErrBadData);
+  EXPECT_EQ(task.state, nullptr);
+  // A record that is no live task is only cleared.
+  int owner = 0;
+  task.userValue = &owner;
+  task.spare = 7;
+  EXPECT_EQ(TimerTask::Dispose(&task), 0);
+  EXPECT_EQ(task.userValue, nullptr);
+  EXPECT_EQ(task.spare, 0u);
 }
 
 TEST_F(TimerTasks, TaskMayDisposeItselfFromItsCallback) {
