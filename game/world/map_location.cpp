@@ -49,11 +49,6 @@ void SelectFigurePool() {
   if (PicturePool* pool = GetGamePool()) PictureCache::SelectPool(pool);
 }
 
-std::string CurrentLocationName() {
-  const Location* location = GetCurrentLocation();
-  return location != nullptr ? location->GetName() : std::string();
-}
-
 }  // namespace
 
 MapLocation::MapLocation(DataStream& stream) : Location(stream) {
@@ -69,10 +64,6 @@ MapLocation::MapLocation(DataStream& stream) : Location(stream) {
 
 // The layout is not touched: the layouts may be gone before the locations at shut-down.
 MapLocation::~MapLocation() { map_.reset(); }
-
-bool MapLocation::LeftBy(uint64_t generation, const std::string& location) const {
-  return !IsCurrentMap(generation) || GetCurrentLocation() == nullptr || CurrentLocationName() != location;
-}
 
 int32_t MapLocation::Enter() {
   // Each step's time is taken under its label on the step stopwatch; the labels name the step just finished.
@@ -183,18 +174,18 @@ int32_t MapLocation::Enter() {
 
     map_->ClearFrozen();
     SetActive(true);
-    // The events may take the player elsewhere, which deletes this map: whatever follows a script that did is left
-    // undone, since it would work on the deleted map.
+    // The events may take the player to another map, which deletes this one: whatever follows a script that did is
+    // left undone, since the enter actions and links of this map would act on the map entered instead. A still
+    // screen opened over the map leaves it loaded and current: the entry goes on.
     const uint64_t generation = map_->Generation();
-    const std::string name = GetName();
     CallEventName(enterEvent_);
-    if (!LeftBy(generation, name)) RunEventRecord(enterActions_.get());
+    if (IsCurrentMap(generation)) RunEventRecord(enterActions_.get());
     steps.Lap("  exectute map links");
-    if (!LeftBy(generation, name)) {
+    if (IsCurrentMap(generation)) {
       RunLinks();
       steps.Lap("  exectute plugin links");
     }
-    if (!LeftBy(generation, name)) {
+    if (IsCurrentMap(generation)) {
       MediaIdle();
       SelectFigurePool();
       PictureCache::PurgeUnused();

@@ -132,6 +132,21 @@ TEST_F(MapLocationTest, AMapShownAgainFromUnderAStillScreenIsNeitherReadAgainNor
   EXPECT_EQ(Global("gb_count"), "2");
 }
 
+// An enter event that opens a still screen over the map leaves it loaded: its enter actions still run.
+TEST_F(MapLocationTest, AStillScreenOpenedByTheEnterEventLetsTheEnterActionsRun) {
+  AddEvent("ToHut", {{Travel("Hut")}});
+  sw::MapLocationSpec fields;
+  fields.enterEvent = "ToHut";
+  fields.enterActions = {{Set("gb_hit", "acted")}, {}, 0};
+  AddMap("Field", MapOf(kField), fields);
+  AddScreen("Hut");
+  Start();
+  ASSERT_EQ(EnterAt("Field", 3, 1), 0);
+  EXPECT_TRUE(IsCurrent("Hut"));
+  EXPECT_TRUE(Find("Field")->IsActive());
+  EXPECT_EQ(Global("gb_hit"), "acted");
+}
+
 // An edge that leads to a still screen: coming back to the map from the screen leaves the player on the map.
 TEST_F(MapLocationTest, ComingBackFromAStillScreenBeyondAnEdgeStaysOnTheMap) {
   StartOnAFieldBesideTheHut({"", "", "Hut", ""}, 4, 1);
