@@ -48,6 +48,9 @@ Location::Location(DataStream& stream) : NamedRecord(stream) {
   stream.ReadPString(keptText_);
 }
 
+// The globals only point at the locations: one deleted while a global still named it (the list emptied at shut-down,
+// or when a scenario is loaded again) would leave the global dangling, and the next look at the current place or
+// the last map would read freed memory.
 Location::~Location() {
   LocationGlobals& globals = Globals();
   if (globals.current == this) globals.current = nullptr;

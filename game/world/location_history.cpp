@@ -64,7 +64,9 @@ void Push() {
 bool GoBack() {
   std::vector<LocationHistoryEntry>& history = History();
   if (history.empty() || (GetRunState() & kRunRunning) == 0) return false;
-  // Taken off before the travel: entering a still screen pushes the place it was entered from.
+  // Taken off before the travel: entering a still screen pushes the place it was entered from, and the top entry
+  // taken off after the travel would be that new one. The entry of the screen now shown would stay instead, going
+  // back would lead to the screen the player is on, and the way back to the place it was entered from would be lost.
   LocationHistoryEntry entry = std::move(history.back());
   history.pop_back();
   return Travel(entry);

@@ -49,11 +49,6 @@ void SelectFigurePool() {
   if (PicturePool* pool = GetGamePool()) PictureCache::SelectPool(pool);
 }
 
-std::string CurrentLocationName() {
-  const Location* location = GetCurrentLocation();
-  return location != nullptr ? location->GetName() : std::string();
-}
-
 }  // namespace
 
 MapLocation::MapLocation(DataStream& stream) : Location(stream) {
@@ -69,10 +64,6 @@ MapLocation::MapLocation(DataStream& stream) : Location(stream) {
 
 // The layout is not touched: the layouts may be gone before the locations at shut-down.
 MapLocation::~MapLocation() { map_.reset(); }
-
-bool MapLocation::LeftBy(uint64_t generation, const std::string& location) const {
-  return !IsCurrentMap(generation) || GetCurrentLocation() == nullptr || CurrentLocationName() != location;
-}
 
 int32_t MapLocation::Enter() {
   // Each step's time is taken under its label on the step stopwatch; the labels name the step just finished.
@@ -183,18 +174,18 @@ int32_t MapLocation::Enter() {
 
     map_->ClearFrozen();
     SetActive(true);
-    // The events may take the player elsewhere, which deletes this map: whatever follows a script that did is left
-    // undone, since it would work on the deleted map.
+    // The events may take the player to another map, which deletes this one: whatever follows a script that did is
+    // left undone, since the enter actions and links of this map would act on the map entered instead. A still
+    // screen opened over the map leaves it loaded and current: the entry goes on.
     const uint64_t generation = map_->Generation();
-    const std::string name = GetName();
     CallEventName(enterEvent_);
-    if (!LeftBy(generation, name)) RunEventRecord(enterActions_.get());
+    if (IsCurrentMap(generation)) RunEventRecord(enterActions_.get());
     steps.Lap("  exectute map links");
-    if (!LeftBy(generation, name)) {
+    if (IsCurrentMap(generation)) {
       RunLinks();
       steps.Lap("  exectute plugin links");
     }
-    if (!LeftBy(generation, name)) {
+    if (IsCurrentMap(generation)) {
       MediaIdle();
       SelectFigurePool();
       PictureCache::PurgeUnused();
@@ -274,15 +265,19 @@ void MapLocation::PlacePlayer() {
   } else if (exit == kExitLeft) {
     if (y >= height) y = height - 2;
   }
-  // Whatever the exit, the cell is kept on the map and moved to a free one: the cell kept with no exit may lie off
-  // this map (a new player stands on no map; the previous map may have been larger), and a player off the grid
+  // By an edge the cell moves to a free one near it; with no exit the cell is kept as it is. A cell off this map,
+  // whatever the exit, is first brought onto it and then moved to a free one: the cell kept with no exit may lie
+  // off this map (a new player stands on no map; the previous map may have been larger), and a player off the grid
   // could not take a step.
-  x = std::clamp(x, 0, width - 1);
-  y = std::clamp(y, 0, height - 1);
-  int32_t freeX = x, freeY = y;
-  if (map_->FindFreeCellNear(x, y, false, nullptr, &freeX, &freeY)) {
-    x = freeX;
-    y = freeY;
+  const bool offGrid = x < 0 || x >= width || y < 0 || y >= height;
+  if ((exit >= kExitTop && exit <= kExitLeft) || offGrid) {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    int32_t freeX = x, freeY = y;
+    if (map_->FindFreeCellNear(x, y, false, nullptr, &freeX, &freeY)) {
+      x = freeX;
+      y = freeY;
+    }
   }
   player->SetPosition(x, y);
   map_->RebuildPlayerSprite();
@@ -303,7 +298,7 @@ void MapLocation::Leave() {
   if (!IsActive()) return;
   originX_ = 0;
   originY_ = 0;
-  if (layout_ != nullptr) layout_->DestroyLayers();
+  if (HasInterface() && layout_ != nullptr) layout_->DestroyLayers();
   map_.reset();
   layout_ = nullptr;
   SetActive(false);
@@ -316,20 +311,17 @@ void MapLocation::OnClick() {
   if (!IsActive()) return;
   int32_t mouseX = 0, mouseY = 0, buttons = 0;
   Input::GetMouse(&mouseX, &mouseY, &buttons);
-  const std::string name = GetName();
-  const uint64_t generation = map_ != nullptr ? map_->Generation() : 0;
   const bool onPanel = HasInterface() && layout_ != nullptr && StatusPanelMaskHitTest(mouseX, mouseY);
 
+  // The events below may open a still screen over the map or leave it: the steps after them go on, the map and
+  // the layout looked up again each time (a map that was left has neither).
   if (!onPanel && map_ != nullptr && Input::WasClicked()) {
     // The spots lie in map pixels: the pointer less the view's corner plus the scroll.
     const Bounds& rect = map_->ViewRect();
     const SceneView* view = GetSceneView();
     const int32_t x = mouseX - rect.x + (view != nullptr ? view->ScrollX() : map_->ScrollX());
     const int32_t y = mouseY - rect.y + (view != nullptr ? view->ScrollY() : map_->ScrollY());
-    if (map_->HitTestSpots(x, y)) {
-      Input::ClearClick();
-      if (LeftBy(generation, name)) return;
-    }
+    if (map_->HitTestSpots(x, y)) Input::ClearClick();
   }
 
   if (onPanel) {
@@ -340,9 +332,9 @@ void MapLocation::OnClick() {
       if (portrait != nullptr && portrait->Contains(mouseX, mouseY)) {
         Input::ClearClick();
         CallEventName("MapPortrait");
-        if (LeftBy(generation, name) || layout_ == nullptr) return;
       }
-      for (int32_t index = kFirstMapButton; index <= kLastMapButton; ++index) {
+      // A map left by the portrait's event has no layout whose buttons could be tested.
+      for (int32_t index = kFirstMapButton; layout_ != nullptr && index <= kLastMapButton; ++index) {
         const LayoutElement* button = layout_->GetElement(index);
         if (button == nullptr || !button->Contains(mouseX, mouseY)) continue;
         Input::ClearClick();
@@ -356,7 +348,6 @@ void MapLocation::OnClick() {
 
   bool ran = shortcuts_ != nullptr && RunFirstUsableSpot(*shortcuts_);
   if (!ran && globalShortcuts_ != 0 && GetGlobalSpotList() != nullptr) ran = RunFirstUsableSpot(*GetGlobalSpotList());
-  if (ran && LeftBy(generation, name)) return;
 
   if (onPanel) {
     // The map does not see what happens on the panel.
@@ -365,10 +356,7 @@ void MapLocation::OnClick() {
   } else {
     panelArmed_ = false;
   }
-  if (map_ != nullptr) {
-    map_->Update();
-    if (LeftBy(generation, name)) return;
-  }
+  if (map_ != nullptr) map_->Update();
   if (onPanel) {
     Input::IdleButtons();
     Input::OnLeftButton(mouseX, mouseY, buttons);

@@ -67,8 +67,6 @@ class MapLocation : public Location {
   void ShowAgain();
   // Places the player on the new map by the pending exit, and gives it its figure there.
   void PlacePlayer();
-  // Whether a script that ran left the map or changed the location (then nothing more is done here).
-  bool LeftBy(uint64_t generation, const std::string& location) const;
 
   std::array<LocationAmbientSound, 3> sounds_;
   int16_t globalShortcuts_ = 0;

@@ -54,6 +54,8 @@ void SetGamePaused(bool paused) {
   PauseState& s = State();
   if (paused == s.paused) return;
   Input::Reset();
+  // Resuming frees the overlay also while the screen is faded out: the fade-in ends with the fade's own picture and
+  // never frees this one, so kept it would go on showing the frozen, dimmed game in place of the live view.
   FreeOverlay();
   if (paused) {
     SceneView* view = GetSceneView();

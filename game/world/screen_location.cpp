@@ -178,10 +178,10 @@ void ScreenLocation::OnClick() {
     if (portrait != nullptr && portrait->Contains(mouseX, mouseY)) {
       Input::ClearClick();
       CallEventName("MainPortrait");
-      // An event that left this screen took its layout with it: the buttons are not looked at through it.
-      if (!IsActive() || GetCurrentLocation() != this || layout_ == nullptr) return;
     }
-    for (int32_t index = kFirstMapButton; index <= kLastMapButton; ++index) {
+    // An event that left this screen took its layout with it: the buttons are not looked at through it. The
+    // elements and the hotspots are still tested.
+    for (int32_t index = kFirstMapButton; layout_ != nullptr && index <= kLastMapButton; ++index) {
       const LayoutElement* button = layout_->GetElement(index);
       if (button == nullptr || !button->Contains(mouseX, mouseY)) continue;
       Input::ClearClick();

@@ -280,31 +280,36 @@ bool Sprite::Animate() {
   if (playOnce_ && (current_ != playOnceAnimation_ || currentIndex_ == firstIndex_)) playOnce_ = false;
 
   if (moving_) {
-    // Each axis moves by its step, or by what remains when that is less, so that a move ends on its target; a
-    // distance left with no step to cover it ends the move. A full step taken before arrival is tested would pass
-    // the target by what the last step had too much, on every move: a walker's figure would drift a few pixels a
-    // cell from the cell it stands on until the occupancy put it in the wrong cell. A distance with no step would
-    // keep the figure moving, and busy, for ever.
-    bool stalled = false;
-    auto axis = [&](float& position, float& remaining, float stepSize) {
+    // Each axis moves by its step, or by what remains when that is less, so that a move ends on its target: a full
+    // step taken before arrival is tested would pass the target by what the last step had too much, on every move,
+    // and a walker's figure would drift a few pixels a cell from the cell it stands on until the occupancy put it in
+    // the wrong cell. For the same reason an axis that has arrived stops there while the other goes on. A step
+    // against its distance is taken once and ends that axis. A distance with no step to cover it is dropped: it
+    // would keep the figure moving, and busy, for ever.
+    auto axis = [&](float& position, float& remaining, float& stepSize) {
       if (remaining == 0.0f) return;
+      EraseDrawnEntry();
       if (stepSize == 0.0f || !std::isfinite(stepSize) || !std::isfinite(remaining)) {
-        stalled = true;
+        remaining = 0.0f;
         return;
       }
-      EraseDrawnEntry();
+      if ((remaining > 0.0f) != (stepSize > 0.0f)) {
+        position += stepSize;
+        remaining = 0.0f;
+        stepSize = 0.0f;
+        return;
+      }
       if (std::fabs(remaining) <= std::fabs(stepSize)) {
+        if (std::fabs(remaining) < std::fabs(stepSize)) stepSize = 0.0f;
         position += remaining;
         remaining = 0.0f;
         return;
       }
-      const float move = remaining > 0.0f ? std::fabs(stepSize) : -std::fabs(stepSize);
-      position += move;
-      remaining -= move;
+      position += stepSize;
+      remaining -= stepSize;
     };
     axis(positionX_, remainingX_, stepX_);
     axis(positionY_, remainingY_, stepY_);
-    if (stalled) remainingX_ = remainingY_ = 0.0f;
 
     if (missileKind != 0 && StrikeWithMissile()) return true;
 

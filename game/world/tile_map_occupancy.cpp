@@ -222,10 +222,9 @@ void TileMap::RemoveAllCharacters(bool fade) {
 
 void TileMap::RemoveCharacterNamed(const std::string& name, bool fade) {
   for (const auto& character : characters_) {
-    // A copy is lowered: lowered in place, every name looked at would stay lowered for whatever shows it later.
-    std::string lowered = character->playerName;
-    ToLowerInPlace(lowered);
-    if (lowered == name) {
+    // Each name looked at is lowered where it is kept, and stays lowered; the name asked for is compared as given.
+    ToLowerInPlace(character->playerName);
+    if (character->playerName == name) {
       character->RemoveFromMap(fade);
       return;
     }
@@ -523,60 +522,69 @@ void TileMap::TouchObject(MapItem* object) {
     RemoveObject(object);
     return;
   }
-  // An object already opened, or whose conditions do not hold, is left as it is, taken or not: an object taken
-  // whatever its conditions said would let the player take what the scenario keeps from it.
+  // An object not yet opened whose conditions hold (or that has none) opens and runs its event; any object that
+  // taking removes is then taken, opened or not.
   const ItemActionRecord* action = object->generalAction.get();
-  if (object->opened != 0 || (action != nullptr && action->condition != nullptr && !EvaluateConditions(*action->condition))) {
-    return;
-  }
-  object->opened = 1;
-  if (sprite != nullptr) {
-    if (!OpenedPictureName(*object).empty()) {
-      sprite->SetPicture(NewPicture(OpenedPictureName(*object)).release(), true);
-    } else {
-      sprite->SetPicture(nullptr, false);
-    }
-    if (sprite->GetPictureRef() != nullptr) {
-      if (sprite->HasAnimation()) {
-        sprite->StartAction(0, 0, 0, 0, 0, object->facing);
-        sprite->SetFrame(0, false);
-      }
-      if (IsSpriteBusy(sprite) && std::find(mapAnimations_.begin(), mapAnimations_.end(), sprite) == mapAnimations_.end()) {
-        mapAnimations_.push_back(sprite);
-      }
-    }
-  }
-  // The event runs from a copy, and nothing of the object is read once it has run: its event may take the object
-  // off the map, or leave the map, deleting both.
-  const uint64_t generation = generation_;
-  const uint64_t serial = object->Serial();
-  int32_t cellX = 0, cellY = 0;
-  object->GetCell(&cellX, &cellY);
+  const bool wasOpened = object->opened != 0;
+  const bool opens =
+      !wasOpened && (action == nullptr || action->condition == nullptr || EvaluateConditions(*action->condition));
   const bool removed = RemovedWhenTaken(*object);
   const bool remembered = IsRemembered(*object) && object->identifier != 0;
+  const uint64_t generation = generation_;
+  const uint64_t serial = object->Serial();
   const int16_t identifier = static_cast<int16_t>(object->identifier);
-  std::unique_ptr<ScriptEvent> event;
-  if (action != nullptr && action->event != nullptr) event = std::make_unique<ScriptEvent>(*action->event);
-  // An object left without a picture goes, but one that taking removes goes only once it is taken: deleted here
-  // it could not go into the player's inventory, which takes the object itself.
-  if ((sprite == nullptr || sprite->GetPictureRef() == nullptr) && !removed) {
-    RemoveObject(object);
-    object = nullptr;
+  int32_t cellX = 0, cellY = 0;
+  object->GetCell(&cellX, &cellY);
+  if (opens) {
+    object->opened = 1;
+    if (sprite != nullptr) {
+      if (!OpenedPictureName(*object).empty()) {
+        sprite->SetPicture(NewPicture(OpenedPictureName(*object)).release(), true);
+      } else {
+        sprite->SetPicture(nullptr, false);
+      }
+      if (sprite->GetPictureRef() != nullptr) {
+        if (sprite->HasAnimation()) {
+          sprite->StartAction(0, 0, 0, 0, 0, object->facing);
+          sprite->SetFrame(0, false);
+        }
+        if (IsSpriteBusy(sprite) &&
+            std::find(mapAnimations_.begin(), mapAnimations_.end(), sprite) == mapAnimations_.end()) {
+          mapAnimations_.push_back(sprite);
+        }
+      }
+    }
+    // The event runs from a copy, and nothing of the object is read once it has run: its event may take the
+    // object off the map, or leave the map, deleting both.
+    std::unique_ptr<ScriptEvent> event;
+    if (action != nullptr && action->event != nullptr) event = std::make_unique<ScriptEvent>(*action->event);
+    // An object left without a picture goes, but one that taking removes goes only once it is taken: deleted here
+    // it could not go into the player's inventory, which takes the object itself.
+    if ((sprite == nullptr || sprite->GetPictureRef() == nullptr) && !removed) {
+      RemoveObject(object);
+      object = nullptr;
+    }
+    if (event != nullptr) {
+      PushEventPosition(cellX, cellY);
+      RunEventRecord(event.get());
+      PopEventPosition();
+    }
+    if (!IsCurrentMap(generation)) return;
   }
-  if (event != nullptr) {
-    PushEventPosition(cellX, cellY);
-    RunEventRecord(event.get());
-    PopEventPosition();
-  }
-  if (!IsCurrentMap(generation)) return;
-  if (remembered) GetExploredMask(GetName(), width_, height_)->Insert(identifier);
   // Taking it: the object goes to the player's inventory, when its event left it on the map.
-  if (!removed || object == nullptr || !HoldsObject(object, serial)) return;
-  if (BlocksCell(*object)) SetCellFlag(cellX, cellY, 1);
-  ShowRisingLabel(spriteX, spriteY, object->GetName(), kItemLabelFont);
-  Character* taker = PeekCurrentCharacter();
-  if (taker != nullptr) taker->AddInventoryItem(object);
-  if (IsCurrentMap(generation) && HoldsObject(object, serial)) RemoveObject(object);
+  if (removed && object != nullptr && HoldsObject(object, serial)) {
+    if (BlocksCell(*object)) SetCellFlag(cellX, cellY, 1);
+    ShowRisingLabel(spriteX, spriteY, object->GetName(), kItemLabelFont);
+    Character* taker = PeekCurrentCharacter();
+    if (taker != nullptr) taker->AddInventoryItem(object);
+    if (IsCurrentMap(generation) && HoldsObject(object, serial)) RemoveObject(object);
+  }
+  // Remembered, it is not placed again (taken) or placed opened the next time the map loads. One that neither
+  // opened nor was taken is not remembered: it would come back opened, its event never run, with nothing left that
+  // could open it.
+  if (remembered && (removed || opens || wasOpened) && IsCurrentMap(generation)) {
+    GetExploredMask(GetName(), width_, height_)->Insert(identifier);
+  }
 }
 
 void TileMap::RemoveObject(MapItem* object) {

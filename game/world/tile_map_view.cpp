@@ -88,10 +88,11 @@ TileMap* GetMapUnderUpdate() {
 
 bool TileMap::HitTestSpots(int32_t x, int32_t y) {
   for (const Sprite* spot : eventSpots_) {
+    // A spot without a picture measures 0 by 0: only its own position hits it.
     const Bitmap* picture = spot->FramePicture();
-    if (picture == nullptr) continue;
+    const int64_t width = picture != nullptr ? picture->width : 0, height = picture != nullptr ? picture->height : 0;
     const int64_t x0 = TruncateToInt32(spot->PositionX()), y0 = TruncateToInt32(spot->PositionY());
-    if (x < x0 || x > x0 + picture->width || y < y0 || y > y0 + picture->height) continue;
+    if (x < x0 || x > x0 + width || y < y0 || y > y0 + height) continue;
     const std::string& event = spot->texts[kSpriteEventText];
     if (event.empty() || event == kPassOnEvent) continue;
     // The event may leave the map: nothing of it is touched afterwards.

@@ -369,6 +369,29 @@ TEST_F(LocationTest, ThePortraitAndTheMapButtonsRunTheirEventsAndALeavingPortrai
   EXPECT_EQ(Global("gb_hit"), "");
 }
 
+// The portrait's event takes the player away; the hotspot beneath the portrait is still taken, and the click ends.
+TEST_F(LocationTest, APortraitThatLeavesStillLetsTheHotspotBeneathItBeTaken) {
+  AddEvent("MainPortrait", {{Travel("Yard")}});
+  sw::ScreenLocationSpec fields;
+  fields.interface = 1;
+  AddScreen("Yard", fields);
+  fields.hotspots = {{"Cellar", 0, 0, 40, 40}};
+  AddScreen("Hall", fields);
+  AddScreen("Cellar");
+  Config().layouts[16].name = "Panel.bmp";
+  AddPicture("Pictures/Panel.bmp", sw::Canvas(640, 480));
+  Config().layouts[16].elements.resize(29);
+  Config().layouts[16].elements[0] = {"portrait", 100, 0, 40, 40};
+  Config().layouts[16].elements[28] = {"picture", 100, 0, 540, 400};
+  Start();
+  Find("Hall")->Enter();
+  ClickAt(105, 5);
+  EXPECT_FALSE(Find("Hall")->IsActive());
+  EXPECT_FALSE(Find("Yard")->IsActive());
+  EXPECT_TRUE(IsCurrent("Cellar"));
+  EXPECT_FALSE(Input::WasClicked());
+}
+
 TEST_F(LocationTest, APortraitThatStaysLetsTheMapButtonBeneathBePressed) {
   AddEvent("MapButton30", {{Set("gb_hit", "30")}});
   AddEvent("MainPortrait", {{ChangeGlobal("gb_count", 2, "10")}});

@@ -13,6 +13,8 @@
 #include "game/dialogs/about_dialog.h"
 #include "game/dialogs/modal_dialog_driver.h"
 #include "game/dialogs/progress_dialog.h"
+#include "game/dialogs/screen_layouts.h"
+#include "game/dialogs/view_layer.h"
 #include "game/shell/main_window.h"
 #include "game/shell/media/media_lookup.h"
 #include "game/shell/media/music_player.h"
@@ -20,6 +22,7 @@
 #include "game/shell/saved_game_file.h"
 #include "game/shell/scenario_config.h"
 #include "game/world/pause_overlay.h"
+#include "game/world/scene_view.h"
 #include "host/user.h"
 #include "tests/game/world/map_location_fixture.h"
 
@@ -61,6 +64,7 @@ TEST_F(MapLocationTest, ThePlayerComesInByTheEdgeThePreviousMapWasLeftAtOnAFreeC
       {"over the right edge from a higher map: the last row", kExitRight, 5, 8, 1, 4, 3},
       {"over the left edge: the second column from the right", kExitLeft, 0, 1, 4, 1, 7},
       {"no exit: the cell kept", kNoExit, 3, 1, 3, 1, 1},
+      {"no exit onto the rock: the cell kept all the same", kNoExit, 2, 3, 2, 3, 1},
       {"no exit, off the map: the nearest corner", kNoExit, kOffMapCell, kOffMapCell, 5, 4, 1},
   };
   for (const Case& c : cases) {
@@ -126,6 +130,21 @@ TEST_F(MapLocationTest, AMapShownAgainFromUnderAStillScreenIsNeitherReadAgainNor
   ASSERT_TRUE(LocationHistory::GoBack());
   EXPECT_FALSE(IsCurrentMap(generation));
   EXPECT_EQ(Global("gb_count"), "2");
+}
+
+// An enter event that opens a still screen over the map leaves it loaded: its enter actions still run.
+TEST_F(MapLocationTest, AStillScreenOpenedByTheEnterEventLetsTheEnterActionsRun) {
+  AddEvent("ToHut", {{Travel("Hut")}});
+  sw::MapLocationSpec fields;
+  fields.enterEvent = "ToHut";
+  fields.enterActions = {{Set("gb_hit", "acted")}, {}, 0};
+  AddMap("Field", MapOf(kField), fields);
+  AddScreen("Hut");
+  Start();
+  ASSERT_EQ(EnterAt("Field", 3, 1), 0);
+  EXPECT_TRUE(IsCurrent("Hut"));
+  EXPECT_TRUE(Find("Field")->IsActive());
+  EXPECT_EQ(Global("gb_hit"), "acted");
 }
 
 // An edge that leads to a still screen: coming back to the map from the screen leaves the player on the map.
@@ -227,7 +246,10 @@ class MapPanelTest : public MapLocationFixture {
     elements[0] = {"portrait", 0, 400, 40, 40};
     elements[28] = {"map", 0, 0, 640, 400};
     for (int16_t i = 30; i < 40; ++i) elements[static_cast<size_t>(i)] = {"button", int16_t(50 + 40 * (i - 30)), 440, 30, 30};
-    AddEvent("MapPortrait", {{Set("gb_hit", "portrait")}});
+    // With gb_count "away" the portrait opens the still screen "Hut" over the map.
+    AddEvent("MapPortrait", {{Set("gb_hit", "portrait"), If("gb_count,is equal to,away", "away", "")},
+                             {Labelled("away", Travel("Hut"))}});
+    AddScreen("Hut");
     for (int i = 1; i <= 10; ++i) AddEvent("MapButton" + std::to_string(i), {{Set("gb_hit", std::to_string(i))}});
     sw::MapLocationSpec fields;
     fields.interface = 1;
@@ -264,6 +286,10 @@ TEST_F(MapPanelTest, APanelClickFiresOnlyAfterAPassOnThePanelWithoutOne) {
     Click(c.x, c.y);
     EXPECT_EQ(Global("gb_hit"), c.fired) << c.x << "," << c.y;
   }
+  // Leaving the map takes the panel's layers away with it.
+  ASSERT_TRUE(GetLayout(17)->PanelLayer().IsMade());
+  Find("Field")->Leave();
+  EXPECT_FALSE(GetLayout(17)->PanelLayer().IsMade());
 }
 
 TEST_F(MapPanelTest, WhilePausedAPanelClickOnlyArmsIt) {
@@ -277,6 +303,64 @@ TEST_F(MapPanelTest, WhilePausedAPanelClickOnlyArmsIt) {
   SetGamePaused(false);
   Click(255, 450);
   EXPECT_EQ(Global("gb_hit"), "6");
+}
+
+// A spot, the portrait or a shortcut that opens a still screen over the map: the map, loaded beneath it, still
+// takes its tick in that pass, and the click and the double click are cleared.
+TEST_F(MapPanelTest, AStillScreenOpenedOverTheMapLeavesTheRestOfThePassToRun) {
+  AddEvent("ToHut", {{Travel("Hut")}});
+  AddPicture("Pictures/spot.bmp", sw::Canvas(16, 16));
+  sw::MapLocationSpec fields;
+  fields.interface = 1;
+  fields.shortcuts = {{"h", 0, "ToHut"}};
+  AddMap("Meadow", MapOf(kField), fields);
+  Start();
+  ASSERT_EQ(EnterAt("Meadow", 0, 1), 0);
+  GetCurrentTileMap()->AddPictureSprite("spot.bmp", 100, 100, "door", 1, "ToHut");
+  SetGlobal("gb_count", "away");
+  enum class Opener { kSpot, kPortrait, kShortcut };
+  for (Opener opener : {Opener::kSpot, Opener::kPortrait, Opener::kShortcut}) {
+    ASSERT_EQ(Find("Meadow")->Enter(), 0);
+    ASSERT_TRUE(IsCurrent("Meadow"));
+    // The pointer rests where it will click (on the panel, that arms it); the player starts a step right.
+    const SceneView* view = GetSceneView();
+    const int32_t x = opener == Opener::kSpot ? 104 - view->ScrollX() : 10;
+    const int32_t y = opener == Opener::kSpot ? 104 - view->ScrollY() : 410;
+    MoveTo(x, y);
+    PressKeys({kSlotRight});
+    const Sprite* figure = Player().sprite.get();
+    ASSERT_TRUE(figure != nullptr && figure->IsBusy());
+    const float before = figure->PositionX();
+    if (opener == Opener::kShortcut) {
+      Input::SetKey('h', 1);
+    } else {
+      Input::OnLeftButton(x, y, kButtonDown);
+      Input::OnLeftButton(x, y, kButtonUp);
+    }
+    Input::OnLeftButton(x, y, kButtonDoubleClick);
+    Pass();
+    Input::SetKey('h', 0);
+    EXPECT_TRUE(IsCurrent("Hut")) << static_cast<int>(opener);
+    EXPECT_EQ(figure->PositionX(), before + 8) << static_cast<int>(opener);
+    EXPECT_FALSE(Input::WasClicked()) << static_cast<int>(opener);
+    EXPECT_FALSE(Input::WasDoubleClicked()) << static_cast<int>(opener);
+    Find("Meadow")->Enter();
+    Settle();
+  }
+}
+
+// Without the interface (its panel picture did not load) the map leaves layout 17's layers as they are.
+TEST_F(MapPanelTest, AMapWhosePanelDidNotLoadLeavesTheLayoutsLayersAlone) {
+  Config().layouts[17].name = "Missing.bmp";
+  Start();
+  ASSERT_EQ(EnterAt("Field", 3, 1), 0);
+  EXPECT_FALSE(Find("Field")->HasInterface());
+  Layout* layout = GetLayout(17);
+  ASSERT_NE(layout, nullptr);
+  ASSERT_TRUE(layout->PanelLayer().Make(ScreenBounds()));
+  Find("Field")->Leave();
+  EXPECT_FALSE(Find("Field")->IsActive());
+  EXPECT_TRUE(layout->PanelLayer().IsMade());
 }
 
 TEST_F(MapLocationTest, ThePlayerReplacedOrDeletedOnAShownMapLeavesNoFigureOfItsOwnBehind) {

@@ -132,16 +132,20 @@ TEST_F(SpriteAnimationTest, MovesEndExactlyOnTheirTargetsDiagonalsIncluded) {
   LoadMap({"...."});
   const struct {
     float remainingX, remainingY, stepX, stepY;
-    int32_t ticks;  // until the move has ended
+    int32_t ticks;     // until the move has ended
+    float endX, endY;  // where it ended, from where it started
   } cases[] = {
-      {32, 32, 4, 4, 8},    // exact multiples
-      {32, -32, 5, -5, 7},  // the last step is short
-      {64, 32, 4, 4, 16},   // one axis arrives first and stops there
-      {-30, 20, -7, 3, 7},
-      {32, 0, 0, 0, 1},     // a distance with no step ends the move
+      {32, 32, 4, 4, 8, 32, 32},       // exact multiples
+      {32, -32, 5, -5, 7, 32, -32},    // the last step is short
+      {64, 32, 4, 4, 16, 64, 32},      // one axis arrives first and stops there
+      {-30, 20, -7, 3, 7, -30, 20},
+      {32, 0, -4, 0, 1, -4, 0},        // a step against its distance is taken once, and that axis has arrived
+      {32, 32, -4, 4, 8, -4, 32},
+      {32, 0, 0, 0, 1, 0, 0},          // a distance with no step is dropped
+      {32, 32, 0, 4, 8, 0, 32},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.remainingX * 1000 + c.remainingY);
+    SCOPED_TRACE(testing::Message() << c.remainingX << "," << c.remainingY << " by " << c.stepX << "," << c.stepY);
     auto sprite = Showing("Delay2.cam");
     sprite->StartAction(c.remainingX, c.remainingY, c.stepX, c.stepY, 0, 1);
     int32_t ticks = 0;
@@ -150,10 +154,8 @@ TEST_F(SpriteAnimationTest, MovesEndExactlyOnTheirTargetsDiagonalsIncluded) {
       ++ticks;
     }
     EXPECT_EQ(ticks, c.ticks);
-    if (c.stepX != 0) {
-      EXPECT_EQ(sprite->PositionX(), 100 + c.remainingX);
-      EXPECT_EQ(sprite->PositionY(), 100 + c.remainingY);
-    }
+    EXPECT_EQ(sprite->PositionX(), 100 + c.endX);
+    EXPECT_EQ(sprite->PositionY(), 100 + c.endY);
   }
 }
 

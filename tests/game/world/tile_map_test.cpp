@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/dialogs/progress_dialog.h"
@@ -436,13 +437,27 @@ TEST_F(TileMapTest, CharactersComeOffByNameOrAllAtOnceWithTheirFigures) {
   LoadWithWindow();
   ASSERT_EQ(Open("Field"), 0);
   ASSERT_EQ(Map().CharacterCount(), 3);
+  Character* barnOwl = Map().Characters()[0].get();
+  Character* wolf = Map().Characters()[1].get();
   Character* owl = Map().Characters()[2].get();
-  owl->playerName = "Grey Owl";
-  Map().RemoveCharacterNamed("grey owl", false);
+  barnOwl->playerName = "Barn Owl";
+  wolf->playerName = "Grey Wolf";
+  owl->playerName = "Brown Owl";
+  // The name asked for is compared as it is given: a capital in it matches nothing.
+  Map().RemoveCharacterNamed("Brown Owl", false);
+  EXPECT_EQ(Map().CharacterCount(), 3);
+  // Each name looked at is lowered where it is kept.
+  EXPECT_EQ(barnOwl->playerName, "barn owl");
+  EXPECT_EQ(wolf->playerName, "grey wolf");
+  EXPECT_EQ(owl->playerName, "brown owl");
+  wolf->playerName = "Grey Wolf";
+  owl->playerName = "Brown Owl";
+  Map().RemoveCharacterNamed("brown owl", false);
   EXPECT_EQ(Map().CharacterCount(), 2);
   ASSERT_EQ(Map().RemovedCharacters().size(), 1u);
   EXPECT_EQ(Map().RemovedCharacters()[0].get(), owl);
-  EXPECT_EQ(owl->playerName, "Grey Owl");  // compared lower-cased, not changed
+  EXPECT_EQ(owl->playerName, "brown owl");
+  EXPECT_EQ(wolf->playerName, "grey wolf");
   EXPECT_EQ(Map().GetCellFlag(4, 4), 1);
   Map().RemoveCharacterNamed("nobody", false);
   EXPECT_EQ(Map().CharacterCount(), 2);
@@ -755,6 +770,46 @@ TEST_F(TileMapTest, RememberedItemsStayTakenOrComeBackOpenedWhenTheMapLoadsAgain
   EXPECT_EQ(Map().Objects()[0]->opened, 1);
   EXPECT_EQ(Map().Objects()[0]->sprite->GetPictureRef()->Name(), "Pictures/chest open");
   EXPECT_EQ(Map().GetCellFlag(1, 1), 1);
+}
+
+// Conditions only keep an object from opening: one that taking removes is taken whether they hold or not.
+TEST_F(TileMapTest, AnObjectWhoseConditionsFailIsTakenWhenTakingRemovesItAndOtherwiseLeftShut) {
+  sw::TileMapSpec file = Plain(6, 6);
+  file.items = {{2, 2, 1, "Key", "", 5}, {4, 4, 1, "Chest", "", 6}};
+  AddMap("Field", file);
+  for (const auto& [path, picture, removed] : {std::tuple{"Items/Key.itm", "key", true},
+                                               std::tuple{"Items/Chest.itm", "chest", false}}) {
+    sw::ItemSpec item = MapObject(picture, std::string(picture) + " open", true, true, removed);
+    item.generalAction.condition = If("gb_log,is equal to,unlocked", "", "");
+    item.generalAction.event = {"", sw::EventSpec{{Set("gb_log", std::string(picture) + " opened")}}};
+    Files().Add(path, sw::EncodeItem(item));
+  }
+  LoadWithWindow();
+  ASSERT_EQ(Open("Field"), 0);
+  ASSERT_EQ(Map().Objects().size(), 2u);
+  MapItem* key = Map().Objects()[0].get();
+  MapItem* chest = Map().Objects()[1].get();
+
+  Map().TouchObject(key);
+  EXPECT_EQ(Global("gb_log"), "");  // not opened: its event does not run
+  EXPECT_EQ(Map().GetCellFlag(1, 1), 1);
+  ASSERT_EQ(Player().inventory.size(), 1u);
+  EXPECT_EQ(Player().inventory[0]->GetName(), "key");
+  ASSERT_EQ(Map().Objects().size(), 1u);
+  EXPECT_TRUE(FindExploredMask("Field")->HasValue(5));
+
+  Map().TouchObject(chest);
+  EXPECT_EQ(Global("gb_log"), "");
+  EXPECT_EQ(chest->opened, 0);
+  EXPECT_EQ(chest->sprite->GetPictureRef()->Name(), "Pictures/chest");
+  EXPECT_EQ(Map().GetCellFlag(3, 3), 0);
+  EXPECT_EQ(Map().Objects().size(), 1u);
+  EXPECT_FALSE(FindExploredMask("Field")->HasValue(6));  // shut, it comes back shut
+  SetGlobal("gb_log", "unlocked");
+  Map().TouchObject(chest);
+  EXPECT_EQ(Global("gb_log"), "chest opened");
+  EXPECT_EQ(chest->opened, 1);
+  EXPECT_TRUE(FindExploredMask("Field")->HasValue(6));
 }
 
 TEST_F(TileMapTest, GoldPilesOfNothingAreNotPlacedAndOthersGoToThePlayer) {

@@ -127,6 +127,10 @@ TEST_F(TileMapViewTest, SpotsTakeClicksOnTheirEdgesAndColonsPassThem) {
   EXPECT_TRUE(map->HitTestSpots(40, 50));
   EXPECT_FALSE(map->HitTestSpots(49, 50));
   EXPECT_FALSE(map->HitTestSpots(40, 59));
+  // A spot that has lost its picture measures 0 by 0: only its own position hits it.
+  map->AddPictureSprite("Spot.png", 200, 210, "bare", 1, "SpotEvent")->SetPicture(nullptr, false);
+  EXPECT_FALSE(map->HitTestSpots(201, 210));
+  EXPECT_TRUE(map->HitTestSpots(200, 210));
   // A spot whose event is ":" shows but never fires: the click goes on to the spots after it.
   TileMap* other = OpenMap(10, 10);
   other->AddPictureSprite("Spot.png", 100, 100, "shown", 0, ":");
