@@ -122,12 +122,16 @@ PlatformError PlatformCopyBits(PlatformWorld* destination, const Rect* destinati
 
   const Rect a = destinationRect ? *destinationRect : dst->bounds;
   const Rect b = sourceRect ? *sourceRect : src->bounds;
-  // Tested before anything is divided by an extent.
-  if (Rect::IsEmpty(&a) || Rect::IsEmpty(&b)) return kPlatformNoError;
   const int64_t hA = a.Height(), wA = a.Width(), hB = b.Height(), wB = b.Width();
 
   error = BeginTransfer(destination, source, maskWorld);
   if (error != kPlatformNoError) return error;
+  // An empty rectangle draws nothing; it is tested before anything is divided by its extent, once the worlds are
+  // locked as for any other copy.
+  if (Rect::IsEmpty(&a) || Rect::IsEmpty(&b)) {
+    EndTransfer(destination, source, maskWorld);
+    return kPlatformNoError;
+  }
   const PixelMap* mask = maskWorld ? maskWorld->pixelMap : nullptr;
   const Rect& s = src->bounds;
   const Rect& d = dst->bounds;

@@ -131,6 +131,21 @@ TEST(CopyBitsTest, LevelZeroAndEmptyRectanglesDrawNothing) {
   for (uint32_t v : AllStored(dst.get())) EXPECT_EQ(v, 0u);
 }
 
+// A level of 0 returns before anything is locked; an empty rectangle is found once both worlds are locked, so
+// the lock brings a destination whose bitmap was newer up to date (flag 0x10 cleared) and marks it written.
+TEST(CopyBitsTest, EmptyRectanglesLockTheWorldsLevelZeroDoesNot) {
+  WorldPtr src = MakeSurface(2, 2, 32);
+  WorldPtr dst = MakeSurface(2, 2, 32);
+  const TransferMode none3{3, {0}};
+  const Rect empty{1, 1, 1, 2};
+  dst->pixelMap->flags = kPixelMapDibNewer;
+  EXPECT_EQ(PlatformCopyBits(dst.get(), nullptr, 0, src.get(), nullptr, &none3, nullptr), kPlatformNoError);
+  EXPECT_EQ(dst->pixelMap->flags, kPixelMapDibNewer);
+  EXPECT_EQ(PlatformCopyBits(dst.get(), &empty, 0, src.get(), nullptr, nullptr, nullptr), kPlatformNoError);
+  EXPECT_EQ(dst->pixelMap->flags, kPixelMapMemoryNewer);
+  EXPECT_EQ(dst->pixelMap->lockCount, 0);
+}
+
 TEST(CopyBitsTest, RefusesUnsafeMasksAndUnknownKinds) {
   WorldPtr src = MakeSurface(4, 4, 32);
   WorldPtr dst = MakeSurface(4, 4, 32);
