@@ -53,9 +53,10 @@ int32_t AnimationSet::Read(DataStream& stream, bool keepNames) {
   for (int32_t i = 0; i < pictureCount; ++i) {
     std::string file;
     stream.ReadPString(file);
-    // An empty name (as every name past the end of the data reads) names no picture and is not looked for.
+    // Every name becomes a picture path, an empty one (as every name past the end of the data reads) too: its
+    // look-up finds nothing and leaves a null picture.
     std::string path;
-    if (!file.empty()) StampPicturePath(path, file);
+    StampPicturePath(path, file);
     names.push_back(std::move(path));
   }
 
@@ -97,12 +98,12 @@ int32_t AnimationSet::Read(DataStream& stream, bool keepNames) {
   if (keepNames) {
     // Only marks the pictures that are cached already, so that a purge spares them; nothing is loaded.
     for (const std::string& path : names) {
-      if (!path.empty()) PictureCache::Find(path.c_str());
+      PictureCache::Find(path.c_str());
     }
     pictureNames_ = std::move(names);
   } else {
     for (const std::string& path : names) {
-      pictures_.emplace_back(path.empty() ? nullptr : PictureCache::Load(path.c_str()));
+      pictures_.emplace_back(PictureCache::Load(path.c_str()));
       MediaIdle();
     }
   }
@@ -151,7 +152,7 @@ void AnimationSet::LoadPictures() {
   if (pictureCount_ <= 0) return;
   if (!pictureNames_.empty() && pictures_.empty()) {
     for (const std::string& path : pictureNames_) {
-      pictures_.emplace_back(path.empty() ? nullptr : PictureCache::Load(path.c_str()));
+      pictures_.emplace_back(PictureCache::Load(path.c_str()));
       MediaIdle();
     }
     pictureNames_.clear();

@@ -116,7 +116,7 @@ std::unique_ptr<Bitmap> Bitmap::CreateFromMemory(const void* bytes, uint32_t cou
 }
 
 uint8_t* GetScratchBuffer(uint32_t n) {
-  if (n == 0) return nullptr;
+  // A size of 0 is recorded like any other, so an import from the buffer then finds nothing to import.
   if (gScratch == nullptr || gScratchSize == 0) {
     ReleaseScratchBuffer();
     gScratch = PlatformHandle::New(n);

@@ -62,12 +62,15 @@ PlatformError ResolveTransfer(const PixelMap* destination, const PixelMap* sourc
     }
     if (level == 255) kind = kind == kTransferBlendLevel ? kTransferCopy : kTransferBlendMask;
   }
-  if ((kind == kTransferBlendMask || kind == kTransferBlendMaskLevel) && !mask) return kPlatformErrBadData;
-  // The mask is read at the source's coordinates, so it must cover the whole source.
-  if (mask && (mask->bounds.Width() < source->bounds.Width() || mask->bounds.Height() < source->bounds.Height())) {
-    return kPlatformErrBadData;
-  }
   out->kind = kind;
+  // Only the blends by mask read mask bytes, at the source's coordinates: they need a mask covering the whole
+  // source, or they would read beyond its pixels. The other kinds never read the mask and take any size.
+  if (out->ReadsMask()) {
+    if (!mask) return kPlatformErrBadData;
+    if (mask->bounds.Width() < source->bounds.Width() || mask->bounds.Height() < source->bounds.Height()) {
+      return kPlatformErrBadData;
+    }
+  }
   out->level = level;
   if (alphaFlag && maskWorld) {
     out->rule = kAlphaCoverage;
@@ -119,12 +122,16 @@ PlatformError PlatformCopyBits(PlatformWorld* destination, const Rect* destinati
 
   const Rect a = destinationRect ? *destinationRect : dst->bounds;
   const Rect b = sourceRect ? *sourceRect : src->bounds;
-  // Tested before anything is divided by an extent.
-  if (Rect::IsEmpty(&a) || Rect::IsEmpty(&b)) return kPlatformNoError;
   const int64_t hA = a.Height(), wA = a.Width(), hB = b.Height(), wB = b.Width();
 
   error = BeginTransfer(destination, source, maskWorld);
   if (error != kPlatformNoError) return error;
+  // An empty rectangle draws nothing; it is tested before anything is divided by its extent, once the worlds are
+  // locked as for any other copy.
+  if (Rect::IsEmpty(&a) || Rect::IsEmpty(&b)) {
+    EndTransfer(destination, source, maskWorld);
+    return kPlatformNoError;
+  }
   const PixelMap* mask = maskWorld ? maskWorld->pixelMap : nullptr;
   const Rect& s = src->bounds;
   const Rect& d = dst->bounds;
@@ -169,7 +176,9 @@ PlatformError PlatformCopyBits(PlatformWorld* destination, const Rect* destinati
     args.columns = static_cast<int32_t>(columns);
     args.destinationStart = dst->baseAddress + (at - d.top) * dst->rowBytes + (al - d.left) * dst->bytesPerPixel;
     args.sourceStart = src->baseAddress + (bt - s.top) * src->rowBytes + (bl - s.left) * src->bytesPerPixel;
-    args.maskStart = mask ? mask->baseAddress + (bt - s.top) * mask->rowBytes + (bl - s.left) : nullptr;
+    if (mask && transfer.ReadsMask()) {
+      args.maskStart = mask->baseAddress + (bt - s.top) * mask->rowBytes + (bl - s.left);
+    }
     if (dst->bytesPerPixel == 1) {
       args.destinationPalette = dst->palette.entries;
       args.destinationInverseTable = dst->inverseTable;

@@ -32,6 +32,9 @@ struct ResolvedTransfer {
   DestAlphaRule rule;
   uint32_t level;
   bool drawsNothing;  // a level of 0
+
+  // Only the blends by mask read mask bytes; the other kinds never touch the mask, whatever its size.
+  bool ReadsMask() const { return kind == kTransferBlendMask || kind == kTransferBlendMaskLevel; }
 };
 
 // Resolves kind and rule and checks the mask world against the source map. Without a mode the kind is 1 with a

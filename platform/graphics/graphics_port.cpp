@@ -324,7 +324,9 @@ PlatformError GraphicsPort::GetBackColor(PlatformWorld* world, ColorRecord* out)
 PlatformError GraphicsPort::SetPen(PlatformWorld* world, const ColorRecord* fore, const ColorRecord* back,
                                    const uint8_t* pattern, int32_t width) {
   GraphicsPort* port = BoundPort(world);
-  if (port == nullptr || width < -1) return kPlatformErrBadData;
+  if (port == nullptr) return kPlatformErrBadData;
+  // Any width but -1 is stored; a pen GDI cannot make of it (a negative width) fails below and leaves the
+  // selected pen as it was.
   if (width != -1) port->penWidth = width;
   if (!SetColours(port->dc, fore, back)) return kPlatformErrPortGdi;
   if (pattern != nullptr) port->penPattern = pattern;

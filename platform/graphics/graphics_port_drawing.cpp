@@ -100,8 +100,8 @@ PlatformError GraphicsPort::LineTo(PlatformWorld* world, int32_t x, int32_t y) {
 PlatformError GraphicsPort::FrameRect(PlatformWorld* world, const Rect* rect) {
   if (rect == nullptr) return kPlatformErrBadData;
   return Drawing(world, [&](GraphicsPort* port) {
-    // The pen runs along the middle of a border of its width inside the rect.
-    const int64_t w = port->penWidth > 0 ? port->penWidth : 1;
+    // The pen runs along the middle of a border of its width inside the rect; width 0 draws like width 1.
+    const int64_t w = port->penWidth != 0 ? port->penWidth : 1;
     const int64_t a = w >> 1, b = (w + 1) >> 1;
     const RECT r = GdiRect(rect);
     const int32_t left = Clamp32(r.left + a), top = Clamp32(r.top + a);

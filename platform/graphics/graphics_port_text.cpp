@@ -137,10 +137,11 @@ int32_t GraphicsPort::TextWidth(PlatformWorld* world, const char* text, int32_t 
 
 PlatformError GraphicsPort::DrawText(PlatformWorld* world, int32_t x, int32_t y, const char* text, int32_t n) {
   GraphicsPort* port = BoundPort(world);
-  if (port == nullptr || n < 0 || (text == nullptr && n > 0)) return kPlatformErrBadData;
+  if (port == nullptr) return kPlatformErrBadData;
   graphics_port::PixelAccess access(port);
   if (access.error() != kPlatformNoError) return access.error();
   graphics_port::TransparentBackground transparent(port->dc);
+  // A count GDI refuses (negative, or text missing) fails like any other GDI call.
   if (!transparent.ok() || !MoveToEx(port->dc, x, y, nullptr) || !TextOutA(port->dc, x, y, text, n)) {
     return kPlatformErrPortGdi;
   }

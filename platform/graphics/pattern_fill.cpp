@@ -48,9 +48,10 @@ PlatformError PlatformPatternFill(PlatformWorld* destination, const Rect* rect, 
                             (static_cast<int64_t>(r.left) - d.left) * dst->bytesPerPixel;
     args.sourceStart = src->baseAddress + static_cast<int64_t>(args.firstPatternRow) * src->rowBytes +
                        static_cast<int64_t>(args.firstPatternColumn) * src->bytesPerPixel;
-    args.maskStart =
-        mask ? mask->baseAddress + static_cast<int64_t>(args.firstPatternRow) * mask->rowBytes + args.firstPatternColumn
-             : nullptr;
+    if (mask && transfer.ReadsMask()) {
+      args.maskStart =
+          mask->baseAddress + static_cast<int64_t>(args.firstPatternRow) * mask->rowBytes + args.firstPatternColumn;
+    }
     if (dst->bytesPerPixel == 1) {
       args.destinationPalette = dst->palette.entries;
       args.destinationInverseTable = dst->inverseTable;

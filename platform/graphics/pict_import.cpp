@@ -97,8 +97,6 @@ struct PixelImageHeader {
   uint16_t pixelSize = 1;
   uint16_t componentCount = 1;
   int16_t source[4] = {};  // top, left, bottom, right
-  bool hasColorTable = false;
-  std::vector<ColorRecord> colorTable;  // 256 entries; those the picture does not give are black
 };
 
 struct HandleDisposer {
@@ -297,7 +295,7 @@ class PictDecoder {
       header->componentCount = LoadBe16(fields + 20);
     }
     if (pixelMap && !direct) {
-      error = ReadColorTable(header);
+      error = SkipColorTable();
       if (error != kPlatformNoError) return error;
     }
     uint8_t rects[18];
@@ -309,46 +307,14 @@ class PictDecoder {
   }
 
   // The picture's own colour table: a seed, flags and the entry count less one, then entries of an index and
-  // three 16-bit channels. With the flags' top bit (a device table) the entries' order gives their indices.
-  PlatformError ReadColorTable(PixelImageHeader* header) {
+  // three 16-bit channels. It is read past and not used: indexed rows keep their indices, which the image's
+  // standard palette colours.
+  PlatformError SkipColorTable() {
     uint8_t start[8];
     PlatformError error = PlatformReadMemoryStream(reader_, start, 8);
     if (error != kPlatformNoError) return error;
-    const bool deviceTable = (LoadBe16(start + 4) & 0x8000) != 0;
     const uint32_t entries = uint32_t{LoadBe16(start + 6)} + 1;
-    header->colorTable.assign(256, ColorRecord{255, 0, 0, 0});
-    header->hasColorTable = true;
-    for (uint32_t i = 0; i < entries; ++i) {
-      uint8_t entry[8];
-      error = PlatformReadMemoryStream(reader_, entry, 8);
-      if (error != kPlatformNoError) return error;
-      const uint32_t index = deviceTable ? i : LoadBe16(entry);
-      if (index >= 256) continue;
-      // Each channel keeps its high byte: 0x3333 is 0x33, as the standard palette's levels are written.
-      header->colorTable[index] = ColorRecord{255, entry[2], entry[4], entry[6]};
-    }
-    return kPlatformNoError;
-  }
-
-  // Indexed rows are drawn through the picture's own table rather than the world's default one: pictures made by
-  // other tools carry tables of their own, and their indices shown through the standard palette would come out in
-  // the wrong colours. A table that is the standard palette keeps the standard palette, so such pictures come out
-  // exactly as pictures without a table of their own.
-  void TakeColorTable(const PixelImageHeader& header) {
-    if (!header.hasColorTable) return;
-    bool standard = true;
-    for (int i = 0; i < 256 && standard; ++i) {
-      const ColorRecord& a = header.colorTable[i];
-      const ColorRecord& b = StandardPalette.entries[i];
-      standard = a.red == b.red && a.green == b.green && a.blue == b.blue;
-    }
-    image_->standardPalette = standard;
-    nearest_.clear();
-    if (standard) {
-      image_->palette.clear();
-    } else {
-      image_->palette = header.colorTable;
-    }
+    return Skip(entries * 8);
   }
 
   PlatformError PixelData(uint16_t opcode) {
@@ -388,7 +354,6 @@ class PictDecoder {
         error = CreateWorld(depth, false);
         if (error != kPlatformNoError) return error;
       }
-      if (depth == 8 && pixelSize == 8) TakeColorTable(header);
     }
     return ReadRows(header, form, drawn, width, height);
   }
@@ -503,18 +468,11 @@ class PictDecoder {
     return kPlatformNoError;
   }
 
-  // The inverse table of the indexed image's colours, made on first use.
+  // The inverse table of the indexed image's standard palette, made on first use.
   const uint8_t* NearestIndexTable() {
     if (nearest_.empty()) {
-      Palette palette{};
-      if (image_->standardPalette) {
-        palette = StandardPalette;
-      } else {
-        palette.count = static_cast<int32_t>(std::min<size_t>(image_->palette.size(), 256));
-        std::copy_n(image_->palette.begin(), palette.count, palette.entries);
-      }
       if (ResizeBuffer(&nearest_, kInverseTableSize) != kPlatformNoError) return nullptr;
-      PlatformBuildInverseTable(nearest_.data(), &palette);
+      PlatformBuildInverseTable(nearest_.data(), &StandardPalette);
     }
     return nearest_.data();
   }

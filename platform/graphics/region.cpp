@@ -57,15 +57,16 @@ PlatformError SetRegionToRect(HRGN region, const Rect* rect) {
 }
 
 PlatformError MapRegion(HRGN region, const Rect* source, const Rect* destination) {
-  // Tested before anything is divided by a source extent.
-  if (Rect::IsEmpty(source) || Rect::IsEmpty(destination)) return kPlatformErrBadData;
   if (source->Width() == destination->Width() && source->Height() == destination->Height()) {
     const int64_t dx = static_cast<int64_t>(destination->left) - source->left;
     const int64_t dy = static_cast<int64_t>(destination->top) - source->top;
+    // An offset beyond 32 bits would wrap round and move the region the wrong way.
     if (dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX) return kPlatformErrBadData;
     return OffsetRgn(region, static_cast<int>(dx), static_cast<int>(dy)) == ERROR ? kPlatformErrNoMemory
                                                                                   : kPlatformNoError;
   }
+  // Scaling divides by the source's width and height: a source without either has no scale.
+  if (source->Width() == 0 || source->Height() == 0) return kPlatformErrBadData;
   const DWORD size = GetRegionData(region, 0, nullptr);
   if (size < sizeof(RGNDATAHEADER)) return kPlatformErrNoMemory;
   auto* data = static_cast<RGNDATA*>(PlatformNewPointer(size));

@@ -63,9 +63,9 @@ void Canvas::VerticalGradient(int32_t top, int32_t bottom, Rgb from, Rgb to) {
 
 namespace {
 
-// A BMP file with a 40-byte information header: 24 bits a pixel stored blue, green, red; or bit fields (16 or 32
-// bits a pixel, compression 3) with the three colour masks right after the header, where common writers put
-// them. Rows bottom-up, each padded to 4 bytes.
+// A BMP file: 24 bits a pixel stored blue, green, red, with a 40-byte information header; or bit fields (16 or 32
+// bits a pixel, compression 3) with a 52-byte information header whose last three words are the colour masks (a
+// 40-byte header has no room for them). Rows bottom-up, each padded to 4 bytes.
 Bytes EncodeBmp(const Canvas& canvas, uint16_t bits) {
   const bool fields = bits != 24;
   const uint32_t rowBytes = (static_cast<uint32_t>(canvas.Width()) * bits / 8 + 3) & ~3u;
@@ -78,7 +78,7 @@ Bytes EncodeBmp(const Canvas& canvas, uint16_t bits) {
   PutLe(out, dataOffset + imageBytes, 4);
   PutLe(out, 0, 4);
   PutLe(out, dataOffset, 4);
-  PutLe(out, 40, 4);
+  PutLe(out, fields ? 52 : 40, 4);
   PutLe(out, static_cast<uint32_t>(canvas.Width()), 4);
   PutLe(out, static_cast<uint32_t>(canvas.Height()), 4);
   PutLe(out, 1, 2);

@@ -36,7 +36,7 @@ class Canvas {
 
 // Uncompressed 24 bits a pixel.
 Bytes EncodeBmp24(const Canvas& canvas);
-// Bit fields (compression 3) with a 40-byte information header and the three colour masks right behind it:
+// Bit fields (compression 3) with a 52-byte information header ending in the three colour masks:
 // 16 bits a pixel as 5-6-5, and 32 bits a pixel as 8-8-8 with an alpha byte of 255.
 Bytes EncodeBmp16(const Canvas& canvas);
 Bytes EncodeBmp32(const Canvas& canvas);

@@ -214,8 +214,11 @@ TEST_F(AnimationSetTest, AFileCutShortLoadsWithZerosPastItsEndAndAMissingOneDoes
   ASSERT_TRUE(onePicture.IsLoaded());
   ASSERT_EQ(onePicture.PictureCount(), 3);
   EXPECT_NE(onePicture.Picture(0), nullptr);
-  EXPECT_EQ(onePicture.Picture(1), nullptr);  // the names past the end are empty and name no picture
-  EXPECT_EQ(pictureLoads, (std::vector<std::string>{"pictures/walk1.png"}));
+  EXPECT_EQ(onePicture.Picture(1), nullptr);
+  EXPECT_EQ(onePicture.Picture(2), nullptr);
+  // The names past the end read empty; each becomes the bare picture folder, which the cache tries twice.
+  EXPECT_EQ(pictureLoads, (std::vector<std::string>{"pictures/walk1.png", "pictures/", "pictures/", "pictures/",
+                                                    "pictures/"}));
   EXPECT_TRUE(onePicture.Animations().empty());
 
   AnimationSet noExtras("noextras.cam", false);

@@ -156,10 +156,13 @@ TEST(BitmapImport, ScratchBufferIsResizedOnlyOutsideHalfToDouble) {
   EXPECT_EQ(ScratchBufferSize(), 2000u);
   ASSERT_NE(GetScratchBuffer(1000), nullptr);
   EXPECT_EQ(ScratchBufferSize(), 2000u);
-  EXPECT_EQ(GetScratchBuffer(0), nullptr);
-  ReleaseScratchBuffer();
+  // 2000 is more than twice 0: the buffer takes the size 0, and nothing is left to import from it.
+  GetScratchBuffer(0);
   EXPECT_EQ(ScratchBufferSize(), 0u);
   Bitmap bitmap;
+  EXPECT_EQ(bitmap.ImportFromScratch(), kBitmapNothingToImport);
+  ReleaseScratchBuffer();
+  EXPECT_EQ(ScratchBufferSize(), 0u);
   EXPECT_EQ(bitmap.ImportFromScratch(), kBitmapNothingToImport);
   EXPECT_EQ(Bitmap::CreateFromImportBuffer(), nullptr);
 }

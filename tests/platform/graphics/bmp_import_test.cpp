@@ -94,8 +94,8 @@ TEST(BmpImport, DecodesEveryDepth) {
   }
 }
 
-// Common writers store a bit-field picture with the 40-byte header and its three masks right behind it.
-TEST(BmpImport, BitFieldFilesKeepTheirMasksBehindA40ByteHeader) {
+// The scenario writer's bit-field pictures carry their masks inside a 52-byte header and read back.
+TEST(BmpImport, ScenarioWriterBitFieldPicturesRead) {
   scenario_writer::Canvas canvas(5, 3, {10, 200, 30});
   canvas.Set(0, 0, {255, 0, 0});
   canvas.Set(1, 0, {0, 255, 0});
@@ -120,6 +120,19 @@ TEST(BmpImport, BitFieldFilesKeepTheirMasksBehindA40ByteHeader) {
         EXPECT_EQ(PixelAt(image, x, y), expected) << bits << " bits at " << x << "," << y;
       }
     }
+  }
+}
+
+// The masks are taken from the header only: a 40-byte header holds none, so a bit-field picture with the three
+// masks stored right behind such a header is refused, at either depth.
+TEST(BmpImport, BitFieldsBehindA40ByteHeaderAreRefused) {
+  const scenario_writer::Canvas canvas(3, 2, {10, 200, 30});
+  for (uint16_t bits : {16, 32}) {
+    const scenario_writer::Bytes file =
+        bits == 16 ? scenario_writer::EncodeBmp16(canvas) : scenario_writer::EncodeBmp32(canvas);
+    ASSERT_EQ(LoadLe32(file.data() + 14), 52u) << bits;
+    DecodedImage image;
+    EXPECT_EQ(DecodeBytes(Patch32(Bytes(file.begin(), file.end()), 14, 40), &image), kPlatformErrImageData) << bits;
   }
 }
 

@@ -131,6 +131,21 @@ TEST(CopyBitsTest, LevelZeroAndEmptyRectanglesDrawNothing) {
   for (uint32_t v : AllStored(dst.get())) EXPECT_EQ(v, 0u);
 }
 
+// A level of 0 returns before anything is locked; an empty rectangle is found once both worlds are locked, so
+// the lock brings a destination whose bitmap was newer up to date (flag 0x10 cleared) and marks it written.
+TEST(CopyBitsTest, EmptyRectanglesLockTheWorldsLevelZeroDoesNot) {
+  WorldPtr src = MakeSurface(2, 2, 32);
+  WorldPtr dst = MakeSurface(2, 2, 32);
+  const TransferMode none3{3, {0}};
+  const Rect empty{1, 1, 1, 2};
+  dst->pixelMap->flags = kPixelMapDibNewer;
+  EXPECT_EQ(PlatformCopyBits(dst.get(), nullptr, 0, src.get(), nullptr, &none3, nullptr), kPlatformNoError);
+  EXPECT_EQ(dst->pixelMap->flags, kPixelMapDibNewer);
+  EXPECT_EQ(PlatformCopyBits(dst.get(), &empty, 0, src.get(), nullptr, nullptr, nullptr), kPlatformNoError);
+  EXPECT_EQ(dst->pixelMap->flags, kPixelMapMemoryNewer);
+  EXPECT_EQ(dst->pixelMap->lockCount, 0);
+}
+
 TEST(CopyBitsTest, RefusesUnsafeMasksAndUnknownKinds) {
   WorldPtr src = MakeSurface(4, 4, 32);
   WorldPtr dst = MakeSurface(4, 4, 32);
@@ -150,6 +165,37 @@ TEST(CopyBitsTest, RefusesUnsafeMasksAndUnknownKinds) {
   BlitParams p;
   EXPECT_FALSE(PlatformWorld::GetBlitParams(src.get(), nullptr, &p));
   EXPECT_FALSE(PlatformWorld::GetBlitParams(dst.get(), nullptr, &p));
+}
+
+// A mask smaller than the source is refused only by the blends that read mask bytes (kinds 1 and 4); the other
+// kinds never read the mask and draw. Source: red at alpha 0x80; destination without alpha bits, black.
+TEST(CopyBitsTest, SmallMaskRefusedOnlyWhereMaskIsRead) {
+  struct Case {
+    const char* name;
+    TransferMode mode;
+    uint8_t alphaFlag;
+    PlatformError result;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"copy", {0, {0}}, 0, kPlatformNoError, 0x00FF0000},
+      {"copy, alpha flag set", {0, {0}}, 1, kPlatformNoError, 0x00FF0000},
+      {"source alpha 0x80 (weight 129)", {2, {0}}, 0, kPlatformNoError, 0x00800000},  // 129 x 255 / 256
+      {"level 128", {3, {128}}, 0, kPlatformNoError, 0x007F0000},                     // 128 x 255 / 256
+      {"key blue", {5, {0xFF, 0, 0, 0}}, 0, kPlatformNoError, 0x00FF0000},
+      {"mask", {1, {0}}, 0, kPlatformErrBadData, 0},
+      {"mask and level", {4, {100}}, 0, kPlatformErrBadData, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldPtr src = MakeSurface(4, 4, 0x8888);
+    WorldPtr dst = MakeSurface(4, 4, 32);
+    WorldPtr smallMask = MakeMask(3, 4);
+    FillStored(src.get(), 0x80FF0000);
+    EXPECT_EQ(PlatformCopyBits(dst.get(), nullptr, c.alphaFlag, src.get(), smallMask.get(), &c.mode, nullptr),
+              c.result);
+    for (uint32_t v : AllStored(dst.get())) EXPECT_EQ(v, c.expected);
+  }
 }
 
 // Unscaled copies clipped on each edge of the source and of the destination, against the pixel-by-pixel rule:

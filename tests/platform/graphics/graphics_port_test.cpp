@@ -96,6 +96,23 @@ TEST_F(PortTest, PatternedPenFillsItsWidenedLineWithThePattern) {
   EXPECT_EQ(canvas_.At(4, 6), 0xFFFFFFu);
 }
 
+// A width below -1 is stored although GDI makes no pen of it (the red pen stays selected); a frame then takes
+// a = -5 >> 1 = -3 and b = -4 >> 1 = -2, so its outline runs 3 pixels outside the rect's top-left corner and 2
+// outside its bottom-right one.
+TEST_F(PortTest, PenWidthBelowMinusOneIsStoredAndFramesFollowIt) {
+  ASSERT_EQ(GraphicsPort::SetPen(world_, &kRed, nullptr, nullptr, 1), kPlatformNoError);
+  EXPECT_EQ(GraphicsPort::SetPen(world_, nullptr, nullptr, nullptr, -5), kPlatformErrPortGdi);
+  EXPECT_EQ(world_->port->penWidth, -5);
+  const Rect frame{5, 5, 15, 12};
+  ASSERT_EQ(GraphicsPort::FrameRect(world_, &frame), kPlatformNoError);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      const bool onOutline = ((x == 2 || x == 17) && y >= 2 && y <= 14) || ((y == 2 || y == 14) && x >= 2 && x <= 17);
+      EXPECT_EQ(canvas_.At(x, y) == kRedRef, onOutline) << x << "," << y;
+    }
+  }
+}
+
 struct FrameCase {
   int32_t width;
   int border;  // thickness of the drawn frame
@@ -282,6 +299,14 @@ TEST_F(TextPortTest, TextContinuesFromTheCurrentPosition) {
   for (int y = 0; y < 40; ++y) EXPECT_EQ(Row(y), split[y]) << "row " << y;
 }
 
+// A count the text call refuses is a failing GDI call: -7004 and no ink.
+TEST_F(TextPortTest, DrawTextWithANegativeCountFails) {
+  ASSERT_EQ(GraphicsPort::SetTextStyle(world_, &kBlack, "Arial", 0, 16, 0, -1), kPlatformNoError);
+  EXPECT_EQ(GraphicsPort::DrawText(world_, 5, 20, "On", -1), kPlatformErrPortGdi);
+  EXPECT_EQ(GraphicsPort::DrawText(world_, 5, 20, nullptr, 2), kPlatformErrPortGdi);
+  for (int y = 0; y < 40; ++y) EXPECT_EQ(Row(y), std::string(120, '.')) << "row " << y;
+}
+
 struct FamilyCase {
   const char* list;
   const char* family;  // what the port keeps
@@ -406,6 +431,7 @@ TEST(GraphicsPortBinding, GdiFailuresGiveACodeNeverZero) {
   EXPECT_EQ(GraphicsPort::FillRect(world, &r), kPlatformErrPortGdi);
   EXPECT_EQ(GraphicsPort::GetClipRegion(world), nullptr);
   EXPECT_EQ(GraphicsPort::TextWidth(world, "a", 1), 0);
+  EXPECT_EQ(GraphicsPort::DrawText(world, 0, 0, "a", 1), kPlatformErrPortGdi);
   EXPECT_EQ(GraphicsPort::InvalidateRect(world, &r), kPlatformErrBadData);  // bound to a caller's DC
   GraphicsPort::Dispose(world);
   EXPECT_EQ(GraphicsPort::CreateForDC(nullptr, false), nullptr);

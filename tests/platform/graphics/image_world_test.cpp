@@ -169,7 +169,8 @@ TEST(ImageWorlds, JpegNeverMakesAMask) {
   EXPECT_EQ(d.info.type, kImageTypeJpeg);
 }
 
-TEST(ImageWorlds, PictureIndicesUseThePicturesOwnTable) {
+// The picture's own table (one black entry) is read past: the world takes the standard palette.
+TEST(ImageWorlds, PictureIndicesUseTheStandardPalette) {
   Bytes ops;
   PutBe16(&ops, 0x0090);
   PutBe16(&ops, 0x8000 | 4);
@@ -188,7 +189,7 @@ TEST(ImageWorlds, PictureIndicesUseThePicturesOwnTable) {
   Decoded d = Decode(BuildPict(2, 0, 0, 1, 4, ops));
   ASSERT_EQ(d.error, kPlatformNoError);
   EXPECT_EQ(d.Map().formatCode, kPixelFormat8);
-  EXPECT_FALSE(PalettesEqual(&d.Map().palette, &StandardPalette));  // its one entry, black; the rest black too
+  EXPECT_TRUE(PalettesEqual(&d.Map().palette, &StandardPalette));
   EXPECT_EQ(AllStored(d.world.get()), (std::vector<uint32_t>{5, 6, 7, 8}));
   EXPECT_EQ(d.info.type, kImageTypePict);
 }

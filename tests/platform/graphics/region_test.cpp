@@ -77,12 +77,17 @@ TEST(RegionTest, MapRegionMatchesMappingEachPixelRect) {
   }
 }
 
-TEST(RegionTest, MapRegionRefusesEmptyRectsAndKeepsTheRegion) {
+// Only a source without width or height, which has no scale, is refused (the region is kept). An empty
+// destination collapses the region onto it; two empty rects of the same size offset the region.
+TEST(RegionTest, MapRegionRefusesOnlyASourceWithoutExtent) {
+  const Rect fine{0, 0, 8, 8}, noWidth{4, 4, 4, 9}, noWidthFurther{10, 20, 10, 25};
   HRGN region = Sample({{1, 1, 3, 3}});
-  const Rect empty{4, 4, 4, 9}, fine{0, 0, 8, 8};
-  EXPECT_EQ(MapRegion(region, &empty, &fine), kPlatformErrBadData);
-  EXPECT_EQ(MapRegion(region, &fine, &empty), kPlatformErrBadData);
+  EXPECT_EQ(MapRegion(region, &noWidth, &fine), kPlatformErrBadData);
   EXPECT_EQ(PixelsOf(RectsOf(region)), PixelsOf({{1, 1, 3, 3}}));
+  EXPECT_EQ(MapRegion(region, &noWidth, &noWidthFurther), kPlatformNoError);  // moved by (6, 16)
+  EXPECT_EQ(PixelsOf(RectsOf(region)), PixelsOf({{7, 17, 9, 19}}));
+  EXPECT_EQ(MapRegion(region, &fine, &noWidth), kPlatformNoError);  // every x becomes 4 + x x 0 / 8 = 4
+  EXPECT_TRUE(IsRegionEmpty(region));
   DisposeRegion(region);
 }
 
