@@ -138,6 +138,9 @@ void Character::AttackCharacter(Character* target) {
 }
 
 void Character::Attack(int32_t targetX, int32_t targetY) {
+  // The origin, the facing and the cell height all come from the figure and the map: without either there is
+  // nothing to aim from (the figure's position would be read from nowhere), and nothing happens, the weapon's
+  // actions included.
   TileMap* map = GetCurrentTileMap();
   if (map == nullptr || sprite == nullptr) return;
   EventQueueHold hold;
