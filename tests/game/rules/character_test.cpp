@@ -361,6 +361,7 @@ TEST_F(CharacterScenarioTest, ACharacterFromADefinitionTakesItsValuesAndItems) {
   wolf.spellNames = {"Howl"};
   wolf.events[3] = {"", Logs("dead")};
   Files().Add("NPCs/Wolf.npc", sw::EncodeNpc(wolf));
+  Files().Add("NPCs/Hare.npc", sw::EncodeNpc({}));
   sw::ItemSpec fang;
   fang.kind = 1;
   Files().Add("Items/Fang.itm", sw::EncodeItem(fang));
@@ -389,6 +390,9 @@ TEST_F(CharacterScenarioTest, ACharacterFromADefinitionTakesItsValuesAndItems) {
   ASSERT_EQ(c->inventory.size(), 1u);
   EXPECT_EQ(c->inventory[0]->GetName(), "fang");
   EXPECT_EQ(c->knownSpells, (std::vector<SpellRecord*>{FindSpellByName("Howl")}));
+  // A definition without events still gives its four slots, all empty.
+  std::unique_ptr<Character> hare = Character::CharacterFromDefinition(*FindNpcByName("Hare"));
+  EXPECT_EQ(hare->events, (std::vector<const ScriptEvent*>(4, nullptr)));
 }
 
 TEST_F(CharacterScenarioTest, AnEffectAppliesWhenAddedAndThenOncePerTickUntilItEnds) {
