@@ -31,8 +31,8 @@ constexpr int32_t kCriticalDamage = 6;
 constexpr int32_t kHitSound = 0;
 constexpr int32_t kMissSound = 2;
 constexpr int32_t kFacedSound = 4;
-// A blow of a defender that faces its attacker does at least this share of the damage past half the natural
-// protection.
+// Against a defender that does not face its attacker, half the natural protection counts at least this share of
+// itself (the ratio of the two rolls, raised to it).
 constexpr float kLeastProtectionRatio = 0.4f;
 // Attack kinds of a weapon aimed at a point.
 constexpr int16_t kShootProjectile = 0;
