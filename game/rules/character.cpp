@@ -136,10 +136,8 @@ std::unique_ptr<Character> Character::CharacterFromDefinition(const NpcDefinitio
   c.destinationX = definition.destinationX;
   c.destinationY = definition.destinationY;
   c.side = definition.side;
+  // The definition's four slots, the empty ones as none.
   for (const auto& event : definition.events) c.events.push_back(event.get());
-  if (std::none_of(c.events.begin(), c.events.end(), [](const ScriptEvent* e) { return e != nullptr; })) {
-    c.events.clear();
-  }
   c.startItemNames = definition.startItemNames;
   c.startSpells = definition.spells;
   c.RecalculateStats();

@@ -31,8 +31,8 @@ constexpr int32_t kCriticalDamage = 6;
 constexpr int32_t kHitSound = 0;
 constexpr int32_t kMissSound = 2;
 constexpr int32_t kFacedSound = 4;
-// A blow of a defender that faces its attacker does at least this share of the damage past half the natural
-// protection.
+// Against a defender that does not face its attacker, half the natural protection counts at least this share of
+// itself (the ratio of the two rolls, raised to it).
 constexpr float kLeastProtectionRatio = 0.4f;
 // Attack kinds of a weapon aimed at a point.
 constexpr int16_t kShootProjectile = 0;
@@ -138,6 +138,9 @@ void Character::AttackCharacter(Character* target) {
 }
 
 void Character::Attack(int32_t targetX, int32_t targetY) {
+  // The origin, the facing and the cell height all come from the figure and the map: without either there is
+  // nothing to aim from (the figure's position would be read from nowhere), and nothing happens, the weapon's
+  // actions included.
   TileMap* map = GetCurrentTileMap();
   if (map == nullptr || sprite == nullptr) return;
   EventQueueHold hold;

@@ -60,6 +60,8 @@ void Character::CastSpell(SpellRecord* spell, Character* chosenTarget, bool show
       EventPositionScope position(x, y);
       spell->RunEvent(0);
     }
+    // The cast event may have left the map (deleting it and its characters, perhaps this caster) or replaced the
+    // player: going on would reach freed characters and a freed map, so the cast stops here.
     if (!watch.Holds()) return;
   }
   TileMap* map = watch.Map();
@@ -94,7 +96,10 @@ void Character::CastSpell(SpellRecord* spell, Character* chosenTarget, bool show
   int32_t reachedCount = 0;
   switch (spell->targetKind) {
     case kTargetChosen:
-      if (!HasChosenRange(*spell) || chosenTarget == nullptr) return;
+      // Without a range beyond the neighbouring cells nothing is reached, but the pose is still shown; with no
+      // character chosen the cast ends here.
+      if (!HasChosenRange(*spell)) break;
+      if (chosenTarget == nullptr) return;
       if (map != nullptr && !IsSpriteBusy(sprite.get())) {
         SetFacing(DirectionFromDelta(x, y, chosenTarget->x, chosenTarget->y), true);
       }
@@ -141,7 +146,8 @@ void Character::CastSpell(SpellRecord* spell, Character* chosenTarget, bool show
       break;
     }
     default:
-      return;
+      // Any other target kind reaches nobody; the pose is still shown.
+      break;
   }
   if (map != nullptr && sprite != nullptr && (!IsCurrentCharacter(this) || reachedCount > 0) &&
       sprite->IsFrameInRange(kCastingPose)) {

@@ -2,19 +2,18 @@
 #include "game/rules/character_readers.h"
 
 #include <cmath>
-#include <limits>
 
 #include "game/rules/character.h"
 
 namespace {
 
-// The experience the next level needs, taken toward zero to a whole number and kept within 32 bits (held at the
-// 32-bit limit): taken as a 16-bit number, a need above 32767 would read as a negative or a smaller one.
+// The experience the next level needs, taken toward zero to a whole number and read as a signed 16-bit number:
+// 40000 reads -25536. The remainder by 65536 is exact for any double, so no need is too large to read.
 int32_t NextLevel(const Character& character) {
-  double needed = std::trunc(character.NextLevelNeeded());
-  if (!(needed < static_cast<double>(std::numeric_limits<int32_t>::max()))) return std::numeric_limits<int32_t>::max();
-  if (needed < 0.0) return 0;
-  return static_cast<int32_t>(needed);
+  const double needed = std::trunc(character.NextLevelNeeded());
+  if (!std::isfinite(needed)) return 0;
+  const auto low = static_cast<int32_t>(std::fmod(needed, 65536.0));
+  return static_cast<int16_t>(static_cast<uint16_t>(low));
 }
 
 template <CharacterValue value>

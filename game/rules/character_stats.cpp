@@ -160,8 +160,9 @@ int32_t Character::TakeDamage(int32_t damage, int32_t kind, int32_t fromX, int32
   if (stamina >= 1) {
     dealt = ReduceDamage(damage, kind);
     if ((fromX != 0 || fromY != 0) && !IsSpriteBusy(sprite.get())) SetFacing(DirectionFromDelta(x, y, fromX, fromY), true);
-    const int64_t left = std::min<int64_t>(static_cast<int64_t>(stamina) - dealt, current.maxStamina);
-    stamina = static_cast<int16_t>(std::max<int64_t>(left, 0));
+    // Raised to 0 first, then lowered to the maximum: a maximum below 0 leaves the stamina at it.
+    const int64_t left = std::max<int64_t>(static_cast<int64_t>(stamina) - dealt, 0);
+    stamina = static_cast<int16_t>(std::min<int64_t>(left, current.maxStamina));
     TileMap* map = GetCurrentTileMap();
     if (dealt > 0 && map != nullptr) {
       map->ForTeam(-dealt, *this, true);

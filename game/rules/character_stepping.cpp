@@ -42,11 +42,11 @@ void Character::Step(int32_t cellX, int32_t cellY, bool showPose) {
     AttackCell(nextX, nextY);
     return;
   }
+  // Without a map there is nothing in the way and nothing to shoot at: only the pose remains.
   TileMap* map = watch.Map();
-  if (map == nullptr) return;
   // The point kShotCells cells away along the facing.
   auto shoot = [&] {
-    if (sprite == nullptr) return;
+    if (sprite == nullptr || map == nullptr) return;
     Attack(TruncateToInt32(sprite->PositionX() + static_cast<double>(kShotCells) * ux * map->CellWidth()),
            TruncateToInt32(sprite->PositionY() + static_cast<double>(kShotCells) * uy * map->CellHeight()));
   };
@@ -64,7 +64,7 @@ void Character::Step(int32_t cellX, int32_t cellY, bool showPose) {
     return true;
   };
   bool carryOn = true;
-  if (map->IsInside(nextX, nextY)) {
+  if (map != nullptr && map->IsInside(nextX, nextY)) {
     Character* other = map->FindBlockingCharacter(*this, ux, uy, true);
     if (other != nullptr) {
       face(other->x, other->y);

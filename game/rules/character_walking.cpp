@@ -112,11 +112,9 @@ bool Character::StepToward(int32_t cellX, int32_t cellY, int32_t steps) {
     int32_t nx = x + sx, ny = y + sy;
     bool found = !refused(nx, ny);
     if (!found) {
-      if (sx == 0) {
-        sx = RandomBit() != 0 ? 1 : -1;
-      } else if (sy == 0) {
-        sy = RandomBit() != 0 ? 1 : -1;
-      }
+      // A sign of 0 is drawn at random, that of x first; on the goal cell itself both are drawn.
+      if (sx == 0) sx = RandomBit() != 0 ? 1 : -1;
+      if (sy == 0) sy = RandomBit() != 0 ? 1 : -1;
       const int32_t tries[8][2] = {{sx, sy}, {sx, 0}, {0, sy}, {sx, -sy}, {0, -sy}, {-sx, sy}, {-sx, 0}, {-sx, -sy}};
       for (const auto& offset : tries) {
         if (!refused(x + offset[0], y + offset[1])) {

@@ -24,13 +24,8 @@
 
 namespace {
 
-// A global variable's value never grows past what a saved game can keep of it.
-constexpr size_t kMaxGlobalValueBytes = 255;
-
-void StoreGlobalValue(GlobalVariable& variable, std::string value) {
-  if (value.size() > kMaxGlobalValueBytes) value.resize(kMaxGlobalValueBytes);
-  variable.value = std::move(value);
-}
+// A global variable's value is kept whole while the game runs; the saved-game writer keeps its first 255 bytes.
+void StoreGlobalValue(GlobalVariable& variable, std::string value) { variable.value = std::move(value); }
 
 bool MessageHasText(const ScriptAction& action) {
   return !action.Param(1).empty() || !action.Param(2).empty() || !action.Param(4).empty() ||

@@ -108,7 +108,10 @@ void ChangeValue(Character& c, const NamedValue& named, int32_t operation, int16
   }
 }
 
-// After any change: the maxima and points at 0 or more, the points within their maxima.
+// After any change: the points and base maxima raised to 0, then the points lowered to their current maxima (a
+// current maximum below 0 leaves the points at it). A base maximum raised to 0 is worked into the current maximum
+// at once: left as it was, the current maximum would not be what its base and modifiers give, and the next "A" on
+// it would start from that stale value (a maximum of -10 raised to 0, then set to 40, would end at 50).
 void SettleValues(Character& c) {
   c.RecalculateStats();
   if (c.base.maxStamina < 0 || c.base.maxMagic < 0) {
@@ -116,8 +119,8 @@ void SettleValues(Character& c) {
     c.base.maxMagic = std::max<int16_t>(c.base.maxMagic, 0);
     c.RecalculateStats();
   }
-  c.stamina = std::max<int16_t>(std::min(c.stamina, c.current.maxStamina), 0);
-  c.magic = std::max<int16_t>(std::min(c.magic, c.current.maxMagic), 0);
+  c.stamina = std::min(std::max<int16_t>(c.stamina, 0), c.current.maxStamina);
+  c.magic = std::min(std::max<int16_t>(c.magic, 0), c.current.maxMagic);
 }
 
 // The names of a list separated by ":", in order.

@@ -18,7 +18,9 @@ void StringList::Read(DataStream& stream) {
     entry.event = LoadEvent(eventName);
     entries_.push_back(std::move(entry));
   }
-  total_ = static_cast<int16_t>(entries_.size());
+  // The count grows by the count read, a negative one included; an entry is reached only below both the count
+  // and the entries held.
+  total_ = static_cast<int16_t>(total_ + count);
   SetLoaded(true);
 }
 

@@ -65,6 +65,14 @@ TEST_F(CharacterCastingTest, ASpellReachesByTargetKindRangeAndSide) {
        "hit 2,2 hit 2,2 ", 7, true},
       {"a non-player caster's pose shows even when it reached no one", true, 2, 5, 5, 2, 9, false, nullptr, "", 7,
        true},
+      {"a non-player caster's chosen spell without a real range: only the pose", true, 3, 1, 1, 2, 9, false,
+       &Player(), "", 7, true},
+      {"a non-player caster's chosen spell with no one chosen ends before the pose", true, 3, 1, 3, 2, 9, false,
+       nullptr, "", 7, false},
+      {"a non-player caster's spell of target kind 4: only the pose", true, 4, 0, 9, 2, 9, false, nullptr, "", 7,
+       true},
+      {"the player's spell of target kind 4 reaches no one: no pose", false, 4, 0, 9, 2, 9, true, nullptr, "cast ",
+       7, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

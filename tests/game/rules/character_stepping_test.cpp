@@ -108,6 +108,22 @@ TEST_F(CharacterSteppingTest, AStepActsOnWhatStandsInTheNextCell) {
   }
 }
 
+// With no map shown nothing stands in the way: the step turns the figure and shows the stepping pose.
+TEST_F(CharacterSteppingTest, WithoutAMapAStepTurnsAndShowsThePose) {
+  Start();
+  map_.reset();
+  ASSERT_EQ(GetCurrentTileMap(), nullptr);
+  Character& player = Player();
+  // The map took its pictures with it: the figure gets its own again.
+  player.sprite->SetPicture(new PictureRef("Pictures/Figure.cam"), true);
+  ASSERT_TRUE(player.sprite->IsFrameInRange(1));
+  player.Step(player.x + 1, player.y, true);
+  EXPECT_EQ(player.facing, 3);
+  EXPECT_TRUE(player.sprite->IsPlayingOnce());
+  EXPECT_EQ(player.GetFlags() & (kCharacterWalking | kCharacterStepped | kCharacterStriking),
+            kCharacterStepped | kCharacterStriking);
+}
+
 TEST_F(CharacterSteppingTest, ANonPlayerCharacterWithABowShootsIntoTheNextCellAtOnce) {
   Start(1, 1);
   Character& foe = Place("Foe", 5, 1);

@@ -199,6 +199,7 @@ TEST(CharacterTest, RecalculationAddsEquipmentAndEffectsAndClampsTheAttributes) 
 TEST(CharacterTest, DamageAfterProtection) {
   struct Case {
     int32_t damage, kind, protection, stamina, dealt, left;
+    int16_t maximum = 40;
   } cases[] = {
       {10, 2, 25, 30, 8, 22},    // fire: 10 - 250 / 100
       {10, 2, 150, 30, 5 - 10, 35},  // protection above 100 heals, up to the maximum
@@ -212,11 +213,14 @@ TEST(CharacterTest, DamageAfterProtection) {
       {7, 0, 0, 3, 7, 0},        // the player falls to 0 and does not die here
       {7, 0, 0, 0, 0, 0},        // without stamina nothing happens
       {-7, 2, 50, 10, -4, 14},   // truncated toward zero
+      // Raised to 0 first, then lowered to the maximum: a maximum below 0 leaves the stamina at it.
+      {3, 0, 0, 10, 3, -5, -5},
+      {-7, 0, 0, 10, -7, -5, -5},
   };
   CreateCurrentCharacter();
   Character& c = *GetCurrentCharacter();
   for (const Case& k : cases) {
-    c.base.maxStamina = 40;
+    c.base.maxStamina = k.maximum;
     c.base.fireProtection = c.base.coldProtection = c.base.electricalProtection = c.base.chemicalProtection =
         static_cast<int16_t>(k.protection);
     c.RecalculateStats();
@@ -357,6 +361,7 @@ TEST_F(CharacterScenarioTest, ACharacterFromADefinitionTakesItsValuesAndItems) {
   wolf.spellNames = {"Howl"};
   wolf.events[3] = {"", Logs("dead")};
   Files().Add("NPCs/Wolf.npc", sw::EncodeNpc(wolf));
+  Files().Add("NPCs/Hare.npc", sw::EncodeNpc({}));
   sw::ItemSpec fang;
   fang.kind = 1;
   Files().Add("Items/Fang.itm", sw::EncodeItem(fang));
@@ -385,6 +390,9 @@ TEST_F(CharacterScenarioTest, ACharacterFromADefinitionTakesItsValuesAndItems) {
   ASSERT_EQ(c->inventory.size(), 1u);
   EXPECT_EQ(c->inventory[0]->GetName(), "fang");
   EXPECT_EQ(c->knownSpells, (std::vector<SpellRecord*>{FindSpellByName("Howl")}));
+  // A definition without events still gives its four slots, all empty.
+  std::unique_ptr<Character> hare = Character::CharacterFromDefinition(*FindNpcByName("Hare"));
+  EXPECT_EQ(hare->events, (std::vector<const ScriptEvent*>(4, nullptr)));
 }
 
 TEST_F(CharacterScenarioTest, AnEffectAppliesWhenAddedAndThenOncePerTickUntilItEnds) {

@@ -77,6 +77,15 @@ TEST_F(CharacterWalkingTest, GreedyStepsRoundAnObstacleAndStayWhenEverythingIsBl
   EXPECT_EQ(boxed.x, 1);
   EXPECT_EQ(boxed.y, 1);
   EXPECT_EQ(boxed.stepBudget, 0);
+
+  // On its own goal cell both signs are 0 and both are drawn: every neighbour is tried, so a figure walled in on
+  // its left and right steps up or down, next to the goal.
+  LoadMap({"#.#", "#.#", "#.#"});
+  Character& centred = PlacePlayer(1, 1, "Walker8.cam");
+  centred.stepBudget = 3;
+  EXPECT_TRUE(centred.StepToward(1, 1, 3));
+  EXPECT_EQ(centred.x, 1);
+  EXPECT_NE(centred.y, 1);
 }
 
 TEST_F(CharacterWalkingTest, MovesPlanPathsOnlyWithinReachAndWhileTheMapIsNotCrowded) {

@@ -5,6 +5,8 @@
 
 #include "game/rules/game_state.h"
 #include "game/rules/script_action.h"
+#include "game/rules/skill_table.h"
+#include "game/rules/text_variables.h"
 #include "game/shell/record_lists.h"
 #include "tests/support/script_harness.h"
 
@@ -65,7 +67,8 @@ TEST_F(ConditionsTest, SubjectsOperatorsAndModes) {
       // An unknown subject reads 0.
       {"Charm,is equal to,0", "0", true},
       {"GameInProgress,is equal to,1", "0", true},
-      {"Next Level Needed,is equal to,100000", "0", true},
+      // The need of level 2, 100000, read as a signed 16-bit number.
+      {"Next Level Needed,is equal to,-31072", "0", true},
       {"Item,possess,Rope", "0", false},
       {"Item,doesn't possess,Rope", "0", true},
       {"Item,possess,Sword", "0", false},
@@ -77,6 +80,31 @@ TEST_F(ConditionsTest, SubjectsOperatorsAndModes) {
   Player().AddInventoryItem(FindItemByName("rope"));
   EXPECT_TRUE(Holds("Item,possess,ROPE"));
   EXPECT_FALSE(Holds("Item,doesn't possess,Rope"));
+}
+
+// The need of the next level is taken toward zero and read as a signed 16-bit number, in a condition and in a text
+// (where a negative number shows with "-").
+TEST_F(ConditionsTest, TheNextLevelsNeedReadsAsASigned16BitNumber) {
+  Player().SetClass(FindClassByName("Knight"));
+  Player().ResolveLinkedRecord();
+  ASSERT_NE(Player().GetSkillTable(), nullptr);
+  struct Case {
+    uint32_t need;
+    const char* condition;
+    const char* text;
+  } cases[] = {
+      {32767, "Next Level Needed,is equal to,32767", "32767"},
+      {32768, "Next Level Needed,is equal to,-32768", "-32768"},
+      {65536 + 5, "Next Level Needed,is equal to,5", "5"},
+      {4294967196u, "Next Level Needed,is equal to,-100", "-100"},
+  };
+  for (const Case& c : cases) {
+    Player().GetSkillTable()->levelValues[1] = c.need;
+    EXPECT_TRUE(Holds(c.condition)) << c.need;
+    EXPECT_EQ(ExpandTextVariables("&&NextLevelNeeded"), c.text) << c.need;
+  }
+  Player().GetSkillTable()->levelValues[1] = 4294967196u;
+  EXPECT_TRUE(Holds("Next Level Needed,is smaller than,0"));
 }
 
 TEST_F(ConditionsTest, TheTypedTextIsComparedLowerCasedOrSoughtInTheValue) {

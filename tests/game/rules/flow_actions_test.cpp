@@ -7,8 +7,10 @@
 #include "game/rules/action_handlers.h"
 #include "game/rules/game_state.h"
 #include "game/rules/script_engine.h"
+#include "game/shell/data/data_stream.h"
 #include "game/shell/data/game_random.h"
 #include "host/testing_sound.h"
+#include "tests/support/archive_fixtures.h"
 #include "tests/support/script_harness.h"
 
 namespace {
@@ -61,13 +63,20 @@ TEST_F(FlowActionsTest, ChangeGlobalByEachOperation) {
   RunAction(ChangeGlobal("gb_none", 1, "x"));
 }
 
-TEST_F(FlowActionsTest, AppendedTextsStopAtWhatASavedGameKeeps) {
+// A variable keeps its whole value while the game runs; only a saved game keeps no more than 255 bytes of it.
+TEST_F(FlowActionsTest, AVariableKeepsItsWholeValueAndASavedGameKeeps255Bytes) {
   Load();
   SetGlobal("gb_v", std::string(250, 'a'));
   RunAction(ChangeGlobal("gb_v", 2, "bcdefghij"));
-  EXPECT_EQ(Global("gb_v"), std::string(250, 'a') + "bcdef");
+  EXPECT_EQ(Global("gb_v"), std::string(250, 'a') + "bcdefghij");
   RunAction(Set("gb_v", std::string(300, 'z')));
-  EXPECT_EQ(Global("gb_v").size(), 255u);
+  EXPECT_EQ(Global("gb_v"), std::string(300, 'z'));
+
+  sw::Bytes saved = sw::StreamBytes([](DataStream& stream) { WriteGlobalEntries(stream); });
+  SetGlobal("gb_v", "");
+  auto stream = test_support::MemoryStreamOver(saved);
+  ReadGlobalEntryValues(*stream);
+  EXPECT_EQ(Global("gb_v"), std::string(255, 'z'));
 }
 
 TEST_F(FlowActionsTest, DrawingANumberStaysWithinTheRangeAndFollowsTheSeed) {

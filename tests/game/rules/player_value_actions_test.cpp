@@ -28,6 +28,11 @@ class PlayerValueActionsTest : public test_support::ScriptHarness {
     belt.kind = 5;
     belt.modifiers[kModifierStrength] = 2;
     Files().Add("Items/Belt.itm", sw::EncodeItem(belt));
+    sw::ItemSpec curse;
+    curse.kind = 4;
+    curse.modifiers[kModifierMaxStamina] = -60;
+    curse.modifiers[kModifierMaxMagic] = -60;
+    Files().Add("Items/Curse.itm", sw::EncodeItem(curse));
     sw::ItemSpec sword;
     sword.kind = 1;
     Files().Add("Items/Sword.itm", sw::EncodeItem(sword));
@@ -90,6 +95,23 @@ TEST_F(PlayerValueActionsTest, ValuesChangeThroughTheirBaseAndStayWithinSixteenB
   EXPECT_EQ(c.stamina, 90);
   Attribute("Charm", 1, "3");
   EXPECT_EQ(c.stamina, 40);
+}
+
+// After "A" the points are first raised to 0, then lowered to their current maxima: a maximum that equipment puts
+// below 0 leaves the points at it.
+TEST_F(PlayerValueActionsTest, PointsAreRaisedTo0AndThenLoweredToANegativeMaximum) {
+  Character& c = Player();
+  c.base.maxMagic = 0;
+  c.Equip(c.AddInventoryItem(FindItemByName("Curse")));
+  c.stamina = 30;
+  c.magic = 5;
+  Attribute("Strength", 2, "0");
+  EXPECT_EQ(c.current.maxStamina, -20);
+  EXPECT_EQ(c.stamina, -20);
+  EXPECT_EQ(c.current.maxMagic, -60);
+  EXPECT_EQ(c.magic, -60);
+  EXPECT_EQ(c.base.maxStamina, 40);
+  EXPECT_EQ(c.base.maxMagic, 0);
 }
 
 TEST_F(PlayerValueActionsTest, LevelExperienceAndName) {

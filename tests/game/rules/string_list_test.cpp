@@ -71,4 +71,22 @@ TEST_F(StringListTest, ReadingAddsToTheEntriesHeldAndACutListLoadsWithEmptyTexts
   EXPECT_EQ(cutList.GetString(0), "About");
 }
 
+// The count grows by the count read, also by a negative one; the entries past the count are not reached.
+TEST_F(StringListTest, TheCountGrowsByTheCountRead) {
+  sw::Bytes negative = sw::StreamBytes([](DataStream& s) {
+    s.WritePStringPlain("Help");
+    s.WriteInt16(-3);
+  });
+  auto first = test_support::MemoryStreamOver(negative);
+  StringList list(*first);
+  EXPECT_EQ(list.GetCount(), -3);
+  sw::Bytes two = sw::StreamBytes([](DataStream& s) { sw::WriteMenuList(s, {"More", {{"Rules", "Map"}, {"About", ""}}}); });
+  auto second = test_support::MemoryStreamOver(two);
+  list.Read(*second);
+  EXPECT_EQ(list.GetCount(), -1);
+  EXPECT_EQ(list.GetString(0), "");
+  list.RunEntryEvent(0);
+  EXPECT_EQ(Global("gb_log"), "");
+}
+
 }  // namespace

@@ -62,7 +62,8 @@ TEST_F(TextVariablesTest, Expansions) {
       {"&&Strength", "-4"},
       {"&&NaturalPro", "6"},
       {"&&Job of the &&Race", "bard of the elf"},
-      {"&&NextLevelNeeded", "40000"},
+      // The need of level 4, 40000, read as a signed 16-bit number.
+      {"&&NextLevelNeeded", "-25536"},
       {"&&PlayerX,&&PlayerY", "2,5"},
       {"&&ActualX,&&ActualY", "3,6"},
       {"&&MusicVolume", "40"},
