@@ -485,13 +485,32 @@ bool DataStream::Exists() const {
   return PlatformGetFileInfo(folder_, path_.c_str(), nullptr, false) == kPlatformNoError;
 }
 
+namespace {
+
+// A chooser that failed for another reason than Cancel is told: a path too long for the program's paths (or a
+// name it cannot take) would otherwise look like Cancel, and nothing would be saved or opened without a word.
+void TellChooserFailure(PlatformError error, const char* caption) {
+  if (error == kPlatformErrCancelled) return;
+  if (error == kPlatformErrBadFileName) {
+    ShowAlert("The file chosen cannot be used: its path is longer than the " + std::to_string(kWindowsPathSize - 1) +
+                  " characters this program takes, or its name is not a valid file name. Choose a shorter path.",
+              caption);
+  } else {
+    ShowAlert("The file chosen cannot be used (error " + std::to_string(error) + ").", caption);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<DataStream> ChooseSaveFile(std::string_view title, std::string_view defaultName,
                                            std::string_view extension) {
   std::string titleText(title), defaultText(defaultName);
   uint8_t exists = 0;
   FolderRef folder = 0;
   char name[kChooserNameSize];
-  if (PlatformChooseFileToSave(titleText.c_str(), defaultText.c_str(), &exists, &folder, name) != kPlatformNoError) {
+  if (PlatformError error = PlatformChooseFileToSave(titleText.c_str(), defaultText.c_str(), &exists, &folder, name);
+      error != kPlatformNoError) {
+    TellChooserFailure(error, titleText.c_str());
     return nullptr;
   }
   auto stream = std::make_unique<DataStream>(folder, "", true);
@@ -514,7 +533,9 @@ std::unique_ptr<DataStream> ChooseOpenFile(std::string_view title, int32_t fileK
   std::string titleText(title);
   FolderRef folder = 0;
   char name[kChooserNameSize];
-  if (PlatformChooseFileToOpen(titleText.c_str(), false, fileKind, &folder, name) != kPlatformNoError) {
+  if (PlatformError error = PlatformChooseFileToOpen(titleText.c_str(), false, fileKind, &folder, name);
+      error != kPlatformNoError) {
+    TellChooserFailure(error, titleText.c_str());
     return nullptr;
   }
   auto stream = std::make_unique<DataStream>(folder, "", true);
