@@ -85,12 +85,6 @@ bool DialogUnavailable() {
   return code == CDERR_INITIALIZATION;
 }
 
-// What a dialog that gave no file meant: Cancel, or a path longer than the program's paths hold, which is told
-// apart so that the caller can say so rather than take it for a change of mind.
-PlatformError DialogGaveNothing() {
-  return CommDlgExtendedError() == FNERR_BUFFERTOOSMALL ? kPlatformErrBadFileName : kPlatformErrCancelled;
-}
-
 // One console answer: a line cut at its first blank, tab or line end; empty at the end of input.
 std::string ReadAnswer() {
   std::string line;
@@ -222,7 +216,7 @@ PlatformError PlatformChooseFileToOpen(const char* prompt, bool folder, int32_t 
   } else if (DialogUnavailable()) {
     error = ConsoleOpen(chosen.Handle(), prompt, folder, name);
   } else {
-    error = DialogGaveNothing();
+    error = kPlatformErrCancelled;
   }
   if (error != kPlatformNoError) return error;
   *outFolder = chosen.Take();
@@ -254,7 +248,7 @@ PlatformError PlatformChooseFileToSave(const char* prompt, const char* defaultNa
   } else if (DialogUnavailable()) {
     error = ConsoleSave(chosen.Handle(), prompt, &exists, name);
   } else {
-    error = DialogGaveNothing();
+    error = kPlatformErrCancelled;
   }
   if (error != kPlatformNoError) return error;
   *outFolder = chosen.Take();

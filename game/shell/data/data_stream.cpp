@@ -7,6 +7,7 @@
 #include "game/shell/data/data_paths.h"
 #include "game/shell/data/string_utils.h"
 #include "game/shell/main_window.h"
+#include "host/dialogs.h"
 #include "host/user.h"
 #include "platform/core/file_chooser.h"
 #include "platform/core/strings.h"
@@ -488,10 +489,11 @@ bool DataStream::Exists() const {
 namespace {
 
 // A chooser that failed for another reason than Cancel is told: a path too long for the program's paths (or a
-// name it cannot take) would otherwise look like Cancel, and nothing would be saved or opened without a word.
+// name it cannot take) would otherwise look like Cancel, and nothing would be saved or opened without a word. A
+// dialog's answer too long for its buffer comes back as Cancel; the dialog's own error tells it apart.
 void TellChooserFailure(PlatformError error, const char* caption) {
-  if (error == kPlatformErrCancelled) return;
-  if (error == kPlatformErrBadFileName) {
+  if (error == kPlatformErrCancelled && CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return;
+  if (error == kPlatformErrBadFileName || error == kPlatformErrCancelled) {
     ShowAlert("The file chosen cannot be used: its path is longer than the " + std::to_string(kWindowsPathSize - 1) +
                   " characters this program takes, or its name is not a valid file name. Choose a shorter path.",
               caption);
