@@ -2,7 +2,6 @@
 #include "game/shell/saved_game.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "game/shell/data/data_paths.h"
@@ -57,8 +56,11 @@ bool RoomForGame(const SavedGame& game) {
   const SavedCharacter& c = game.character;
   const size_t things = c.inventory.size() + c.journal.size() + c.textEntries.size() + c.effects.size() +
                         c.spells.size() + game.globals.size() + game.history.size() + game.masks.size() + 1;
-  std::unique_ptr<char[]> room(new (std::nothrow) char[things * kRoomPerSavedThing]);
-  return room != nullptr;
+  // Held through a volatile pointer, so that the compiler cannot leave out an allocation nothing else uses.
+  void* volatile room = ::operator new(things * kRoomPerSavedThing, std::nothrow);
+  if (room == nullptr) return false;
+  ::operator delete(room);
+  return true;
 }
 
 }  // namespace

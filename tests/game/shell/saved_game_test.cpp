@@ -3,6 +3,7 @@
 #include "game/shell/saved_game.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -236,7 +237,8 @@ TEST_F(SavedGameFlow, ShortOfMemoryChild) {
   const char* role = ChildRole();
   if (role == nullptr) GTEST_SKIP() << "the child half of ShortOfMemoryTheOpenIsRefusedAndTheGameStays";
 #if !defined(KESTRIVAL_TEST_ASAN)
-  // The address space the process has now, and 8 MiB more.
+  // The address space the process has now, its free heap given back first, and 8 MiB more.
+  malloc_trim(0);
   rlimit limit{};
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
