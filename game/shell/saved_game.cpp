@@ -1,6 +1,70 @@
 // Saving and opening games around the saved-game file.
 #include "game/shell/saved_game.h"
 
+#include <cstring>
+#include <new>
+
+#include "game/shell/data/data_paths.h"
+#include "platform/core/file_manager.h"
+
+namespace {
+
+// The longest name a folder on the disk takes, in bytes, and the longest path the program's paths hold.
+constexpr size_t kLongestName = 255;
+constexpr size_t kLongestPath = kWindowsPathSize - 1;
+
+// The full path of name in folder; one that the file manager cannot make (a name too long for it) is the folder's
+// path and the name.
+std::string FullPathOf(FolderRef folder, const char* name) {
+  char full[kWindowsPathSize + 256];
+  if (PlatformGetFullPath(folder, name, full, sizeof(full)) == kPlatformNoError) return full;
+  if (PlatformGetFullPath(folder, "", full, sizeof(full)) != kPlatformNoError) return name;
+  std::string path = full;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path + name;
+}
+
+// Why a file could not be written, in the player's words, from the file manager's error and the file's path.
+std::string CauseOfFileFailure(int32_t fileError, const std::string& windowsPath, const char* name) {
+  const char* leaf = std::strrchr(name, '\\');
+  if (const char* slash = std::strrchr(name, '/'); slash != nullptr && (leaf == nullptr || slash > leaf)) leaf = slash;
+  leaf = leaf != nullptr ? leaf + 1 : name;
+  if (std::strlen(leaf) > kLongestName) return "its name is longer than the system allows (255 bytes)";
+  if (windowsPath.size() > kLongestPath) return "its path is longer than this program takes (259 characters)";
+  switch (fileError) {
+    case kPlatformErrDiskFull: return "the disk is full";
+    case kPlatformErrAccessDenied: return "there is no permission to write there";
+    case kPlatformErrPathNotFound:
+    case kPlatformErrFileNotFound:  // a file about to be written is missing only where its folder is
+      return "its folder does not exist";
+    case kPlatformErrBadFileName: return "its name is not a valid file name";
+    case kPlatformErrFileBusy: return "the file is in use";
+    case kPlatformErrVolumeUnavailable: return "the disk cannot be reached";
+    case kPlatformErrTooManyFiles: return "too many files are open";
+    case kPlatformErrNoMemory: return "there is not enough memory";
+    default: return "the system refused to write it";
+  }
+}
+
+// Memory the running game takes for each thing a saved game holds once it is in place (an inventory item, a
+// journal line, a variable, a place of the history), counted generously.
+constexpr size_t kRoomPerSavedThing = 1024;
+
+// Whether the memory left holds the game a saved game becomes. Putting a game in place replaces the running one
+// step by step; running short half-way would leave neither. The room is asked for, and given back, first.
+bool RoomForGame(const SavedGame& game) {
+  const SavedCharacter& c = game.character;
+  const size_t things = c.inventory.size() + c.journal.size() + c.textEntries.size() + c.effects.size() +
+                        c.spells.size() + game.globals.size() + game.history.size() + game.masks.size() + 1;
+  // Held through a volatile pointer, so that the compiler cannot leave out an allocation nothing else uses.
+  void* volatile room = ::operator new(things * kRoomPerSavedThing, std::nothrow);
+  if (room == nullptr) return false;
+  ::operator delete(room);
+  return true;
+}
+
+}  // namespace
+
 SavedGameError SaveGameTo(SavedGameWorld& world, FolderRef folder, const char* name) {
   if (!world.HasCurrentCharacter()) return SavedGameError::kNone;
   SavedGame game;
@@ -9,8 +73,13 @@ SavedGameError SaveGameTo(SavedGameWorld& world, FolderRef folder, const char* n
   SavedGameError error = WriteSavedGameFile(folder, name, game, world.ScenarioIdentity(), &fileError);
   world.ResetInput();
   if (error != SavedGameError::kNone) {
+    // A file that could not be written is named, with the cause, as the player needs both to choose another.
     std::string text = SavedGameErrorText(error);
-    if (fileError != 0) text += " (error " + std::to_string(fileError) + ")";
+    if (fileError != 0) {
+      const std::string path = FullPathOf(folder, name);
+      text = "The game could not be saved as \"" + SystemPath(path) + "\": " + CauseOfFileFailure(fileError, path, name) +
+             " (error " + std::to_string(fileError) + ").";
+    }
     world.ShowAlert(text, world.ScenarioName());
   } else {
     world.CallEvent("SaveGameExit");
@@ -23,6 +92,7 @@ SavedGameError OpenSavedGameFrom(SavedGameWorld& world, FolderRef folder, const 
   SavedGame game;
   int32_t fileError = 0;
   SavedGameError error = ReadSavedGameFile(folder, name, world.ScenarioIdentity(), &game, &fileError);
+  if (error == SavedGameError::kNone && !RoomForGame(game)) error = SavedGameError::kNoMemory;
   // A file that cannot be read, is damaged, or belongs to another scenario or format is told: passed over without a
   // word, the open would look done while nothing was opened.
   if (error != SavedGameError::kNone) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "game/rules/random_table.h"
 #include "game/shell/data/data_stream.h"
@@ -626,8 +627,13 @@ SavedGameError ReadSavedGameFile(FolderRef folder, const char* name, std::string
     *fileError = read;
     return SavedGameError::kFileError;
   }
-  SavedGameError error = ParseSavedGame(static_cast<const uint8_t*>(handle->data),
-                                        PlatformHandle::GetSize(handle), scenario, out);
+  SavedGameError error = SavedGameError::kNoMemory;
+  try {
+    error = ParseSavedGame(static_cast<const uint8_t*>(handle->data), PlatformHandle::GetSize(handle), scenario, out);
+  } catch (const std::bad_alloc&) {
+    // A game larger than the memory left is refused whole, as a file that cannot be read is: the running game stays.
+    error = SavedGameError::kNoMemory;
+  }
   PlatformHandle::Dispose(handle);
   return error;
 }

@@ -176,6 +176,15 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
     }
     OpenFiles().push_back(object.get());
   }
+  // A file open for writing carries a lock of its open file description, which other processes can see: what
+  // one copy of the program writes is not deleted under it by another (DeleteFileA). A file system without locks
+  // leaves the file unmarked.
+  if (wantsWrite && !folder) {
+    struct flock mark {};
+    mark.l_type = wantsRead ? F_RDLCK : F_WRLCK;
+    mark.l_whence = SEEK_SET;
+    fcntl(fd, F_OFD_SETLK, &mark);
+  }
   // Truncation waits for the sharing test, so that a refused open leaves the file alone.
   if ((creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING) && !folder &&
       ftruncate(fd, 0) != 0) {
@@ -188,6 +197,25 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
   bool reportsExisting = (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) && existed;
   SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
+}
+
+bool HostFileHeldByAnotherWriter(const std::string& posixPath) {
+  struct stat info;
+  if (lstat(posixPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  {
+    std::lock_guard<std::mutex> guard(OpenFilesLock());
+    for (FileObject* open : OpenFiles()) {
+      if (open->device == info.st_dev && open->inode == info.st_ino) return false;
+    }
+  }
+  int fd = open(posixPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  const bool held = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  close(fd);
+  return held;
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, OVERLAPPED*) {

@@ -199,7 +199,21 @@ BOOL RemoveDirectoryA(LPCSTR pathName) {
   });
 }
 
-BOOL DeleteFileA(LPCSTR fileName) { return OnPosixPath(fileName, unlink, HostErrorFromErrno); }
+// A file another process is writing is not deleted, as a file open without delete sharing is not: its writer
+// would lose what it writes.
+BOOL DeleteFileA(LPCSTR fileName) {
+  std::string posix;
+  DWORD error = 0;
+  if (!HostPosixPath(fileName, &posix, &error)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  if (HostFileHeldByAnotherWriter(posix)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+  }
+  return OnPosixPath(fileName, unlink, HostErrorFromErrno);
+}
 
 BOOL SetCurrentDirectoryA(LPCSTR pathName) {
   return OnPosixPath(pathName, chdir, [](int error, const std::string& posix) {

@@ -44,3 +44,7 @@ bool HostMakeFolders(const std::string& posix);
 // The folder of the player's saved games (POSIX), in the program's data folder; made when missing with `create`
 // (empty when it cannot be made).
 std::string HostSavedGamesFolder(bool create);
+
+// Whether another process has the regular file at `posixPath` open for writing (the lock CreateFileA puts on a
+// file it opens for writing). A file this process has open counts as not held.
+bool HostFileHeldByAnotherWriter(const std::string& posixPath);

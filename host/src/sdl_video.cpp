@@ -3,12 +3,19 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
+#include "console_events.h"
 #include "font_faces.h"
 #include "gdi_internal.h"
 #include "user_state.h"
@@ -84,6 +91,72 @@ int ScaleOfDisplay() {
   return factor;
 }
 
+// The display the program's windows are on, as the message on losing it names it.
+char connectedDisplay[256] = "";
+
+// The connection to the display lost under a running program (its server ended, the network gone). Xlib's own
+// handler would end the process through exit(), whose exit handlers and static destructors would take the
+// program's objects apart in the middle of whatever it was drawing, on storage already freed. Nothing can be
+// shown any more: the program says what happened and ends at once, with the processes it started.
+int DisplayLost(void*) {
+  char text[384];
+  const int length = std::snprintf(text, sizeof text,
+                                   "Kestrival lost its connection to the display \"%s\" and ends.\n", connectedDisplay);
+  if (length > 0 && write(STDERR_FILENO, text, std::min(static_cast<size_t>(length), sizeof text - 1)) < 0) _exit(1);
+  EndChooserProcesses();
+  _exit(1);
+}
+
+// Puts DisplayLost in place of Xlib's handler of a lost connection, through the display library the video library
+// has loaded.
+void WatchTheDisplayConnection() {
+  const char* name = std::getenv("DISPLAY");
+  std::snprintf(connectedDisplay, sizeof connectedDisplay, "%s", name != nullptr ? name : "");
+  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (library == nullptr) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "XSetIOErrorHandler"))) set(DisplayLost);
+  dlclose(library);
+}
+
+// Tries after a first failed connection to the display, and the pause before each (a second in all).
+constexpr int kDisplayAttempts = 4;
+constexpr int kDisplayRetryMilliseconds = 250;
+
+// Starts SDL video. Where no driver reaches a display, SDL falls back by itself on one without (offscreen): that
+// one counts as started only in headless mode or when the caller named it in SDL_VIDEODRIVER.
+bool StartVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (headless || driver == nullptr || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0)) {
+    return true;
+  }
+  std::string asked = std::getenv("SDL_VIDEODRIVER") != nullptr ? std::getenv("SDL_VIDEODRIVER") : "";
+  for (char& c : asked) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (asked.find(driver) != std::string::npos) return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_SetError("no video driver reaches a display");
+  return false;
+}
+
+// No display could be opened and none was asked to be done without: the program says which display it tried and
+// ends with a failure status. Headless running is for a caller that asks for it (SDL_VIDEODRIVER=dummy, or the
+// test seam).
+[[noreturn]] void EndWithoutADisplay() {
+  const char* name = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  std::string which = name != nullptr && name[0] != '\0' ? "the display \"" + std::string(name) + "\""
+                                                          : "a display (DISPLAY is not set)";
+  if (driver != nullptr && driver[0] != '\0') which += " with the video driver \"" + std::string(driver) + "\"";
+  std::fprintf(stderr,
+               "Kestrival cannot open %s: %s. Start it where a display is reachable, or set SDL_VIDEODRIVER=dummy "
+               "to run it without windows.\n",
+               which.c_str(), SDL_GetError());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
 }  // namespace
 
 int DesktopScaleFrom(const char* gdkScale, const char* resources) {
@@ -115,17 +188,22 @@ bool VideoReady() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!StartVideo()) {
     if (headless) return false;
-    // No display to be had: carry on headless rather than fail every window call.
-    headless = true;
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A display server that is starting, or busy, may refuse a connection now and then: a few more tries, a
+    // moment apart, before the program gives up. Running on without windows would leave a game nobody sees.
+    bool opened = false;
+    for (int attempt = 0; attempt < kDisplayAttempts && !opened; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayRetryMilliseconds));
+      opened = StartVideo();
+    }
+    if (!opened) EndWithoutADisplay();
   }
   started = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   display = !headless && driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
             std::strcmp(driver, "offscreen") != 0;
+  if (display && std::strcmp(driver, "x11") == 0) WatchTheDisplayConnection();
   scale = display ? ScaleOfDisplay() : 1;
   int width = 0, height = 0;
   DesktopSize(&width, &height);

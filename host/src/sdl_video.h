@@ -1,10 +1,12 @@
 // SDL's video subsystem as the window calls use it: started on first need, with the dummy driver in headless
-// mode (chosen by the test seam, or taken when no display can be opened). Internal to the host layer.
+// mode (chosen by the test seam, or by SDL_VIDEODRIVER=dummy in the environment). Internal to the host layer.
 #pragma once
 
 namespace host {
 
-// Starts SDL video on first call; false when even the dummy driver cannot start.
+// Starts SDL video on first call; false when the dummy driver cannot start in headless mode. When no display can
+// be opened otherwise, after a few tries a second in all, the program ends with a message on standard error
+// naming the display, and status 1.
 bool VideoReady();
 
 // Whether SDL video has been started (by a window being shown, a cursor change or the test seam).

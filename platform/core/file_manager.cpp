@@ -1,6 +1,7 @@
 // The public file operations over references, containers and streams, and the file manager's start and stop.
 #include "platform/core/file_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -534,27 +535,52 @@ PlatformError SplitItem(FolderRef folder, FolderRef name, bool exists, OwnedRef*
   return kPlatformNoError;
 }
 
-// The temporary name of a file written in place of `leafName`: ".NAME.~N-partial".
-std::string TemporaryNameFor(const char* leafName, uint32_t number) {
-  return std::string(".") + leafName + ".~" + std::to_string(number) + "-partial";
+// The longest name a disk folder takes, in the disk's bytes, and the most bytes one byte of a name becomes there.
+constexpr size_t kLongestDiskName = 255;
+constexpr size_t kDiskBytesPerNameByte = 3;
+
+// The temporary name of a file written in place of `leafName` in a folder whose path, with the separator that
+// follows it, takes `folderLength` characters: ".NAME.~N-partial". NAME is the item's name, cut short where the
+// whole would be longer than a disk name or make a path longer than the program's paths hold, so that any name
+// that fits there can be written; empty when not even a cut name fits.
+std::string TemporaryNameFor(size_t folderLength, const char* leafName, uint32_t number) {
+  const std::string tail = ".~" + std::to_string(number) + "-partial";
+  const size_t pathRoom = kWindowsPathSize - 1;
+  if (folderLength + 1 + tail.size() > pathRoom) return "";
+  const size_t characters = std::min(pathRoom - folderLength, kLongestDiskName) - 1 - tail.size();
+  size_t diskBytes = 1 + tail.size();
+  std::string name = ".";
+  for (const char* c = leafName; *c != '\0' && name.size() - 1 < characters; ++c) {
+    diskBytes += static_cast<unsigned char>(*c) < 0x80 ? 1 : kDiskBytesPerNameByte;
+    if (diskBytes > kLongestDiskName) break;
+    name += *c;
+  }
+  return name + tail;
 }
 
-// Whether a name is a temporary name of `leafName`, whatever its number: what a write killed half-way left.
-bool IsTemporaryNameOf(const char* name, const char* leafName) {
-  std::string prefix = std::string(".") + leafName + ".~";
+// Whether a name is a temporary name of `leafName` in that folder, whatever its number: what a write killed
+// half-way left.
+bool IsTemporaryNameOf(const char* name, size_t folderLength, const char* leafName) {
   constexpr std::string_view kSuffix = "-partial";
   std::string_view text(name);
-  if (text.size() <= prefix.size() + kSuffix.size() || text.substr(0, prefix.size()) != prefix ||
-      text.substr(text.size() - kSuffix.size()) != kSuffix) {
+  if (text.size() <= kSuffix.size() || text.substr(text.size() - kSuffix.size()) != kSuffix) return false;
+  const size_t mark = text.rfind(".~");
+  if (mark == std::string_view::npos) return false;
+  std::string_view digits = text.substr(mark + 2, text.size() - kSuffix.size() - mark - 2);
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
     return false;
   }
-  std::string_view number = text.substr(prefix.size(), text.size() - prefix.size() - kSuffix.size());
-  return number.find_first_not_of("0123456789") == std::string_view::npos;
+  const uint32_t number = static_cast<uint32_t>(std::stoul(std::string(digits)));
+  return text == TemporaryNameFor(folderLength, leafName, number);
 }
 
+// The characters a folder's path takes before the name of an item in it, the separator included.
+size_t FolderPrefixLength(const std::string& folder, bool root) { return folder.size() + (root ? 0 : 1); }
+
 // Removes the temporary files of `leafName` that earlier replacements left in the folder (a process killed
-// half-way), once a replacement of it has succeeded. Failures change nothing: such a file is only left where it
-// was.
+// half-way), once a replacement of it has succeeded. A temporary that another running copy of the program is
+// writing is held open, and the system refuses to delete it. Failures change nothing: such a file is only left
+// where it was.
 void RemoveStaleTemporaries(const std::string& folder, bool root, const char* leafName) {
   std::string pattern = folder + (root ? "" : "\\") + "*";
   WIN32_FIND_DATAA found;
@@ -562,7 +588,8 @@ void RemoveStaleTemporaries(const std::string& folder, bool root, const char* le
   if (find == INVALID_HANDLE_VALUE) return;
   std::vector<std::string> stale;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryNameOf(found.cFileName, leafName)) {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        IsTemporaryNameOf(found.cFileName, FolderPrefixLength(folder, root), leafName)) {
       stale.emplace_back(found.cFileName);
     }
   } while (FindNextFileA(find, &found));
@@ -583,34 +610,42 @@ std::string DiskItemPath(PlatformHandle* folderRef, const char* leafName, bool* 
 // A disk file replaced whole: the handle goes to a new temporary file in the same folder, which then takes the
 // item's place, so a failure at any point leaves the old file as it was. The temporary file takes the first
 // number whose name is free, so a file left by an earlier process that was killed while writing never stands in
-// the way; such files are removed once the replacement has succeeded.
+// the way; such files are removed once the replacement has succeeded. A temporary that vanishes between being
+// made and being opened (another copy of the program clearing away what it took for leftovers) is made again.
 PlatformError ReplaceDiskFileByRename(PlatformHandle* folderRef, const char* leafName, PlatformHandle* handle) {
   bool root = false;
   std::string targetPath = DiskItemPath(folderRef, leafName, &root);
+  if (targetPath.empty()) return kPlatformErrFile;
+  char folder[kWindowsPathSize];
+  FileRef::GetWindowsPath(folderRef, folder);
+  const size_t folderLength = FolderPrefixLength(folder, root);
   constexpr uint32_t kNameTries = 1000;
-  // The longest temporary name this write may try must fit as well as the item's own name.
-  std::string longestName = TemporaryNameFor(leafName, temporaryCounter + kNameTries);
-  bool longestFits = !DiskItemPath(folderRef, longestName.c_str(), &root).empty();
-  if (targetPath.empty() || !longestFits) return kPlatformErrFile;
   OwnedRef temporary;
+  PlatformStream* stream = nullptr;
   PlatformError error = kPlatformErrFileExists;
-  for (uint32_t tries = 0; tries < kNameTries && error == kPlatformErrFileExists; ++tries) {
+  for (uint32_t tries = 0; tries < kNameTries && (error == kPlatformErrFileExists || error == kPlatformErrFileNotFound);
+       ++tries) {
+    std::string temporaryName = TemporaryNameFor(folderLength, leafName, ++temporaryCounter);
+    if (temporaryName.empty()) return kPlatformErrFile;
     temporary.Reset();
     error = FileRef::Resolve(folderRef, 0, temporary.Out());
     if (error != kPlatformNoError) return error;
     PlatformFileInfo info = {};
-    std::string temporaryName = TemporaryNameFor(leafName, ++temporaryCounter);
     PlatformCopyStringBounded(info.name, temporaryName.c_str(), sizeof(info.name));
     error = FileRef::Create(temporary.Get(), &info);
+    if (error == kPlatformNoError) error = FileRef::OpenStream(temporary.Get(), true, &stream);
   }
-  if (error != kPlatformNoError) return error;
-  PlatformStream* stream = nullptr;
-  error = FileRef::OpenStream(temporary.Get(), true, &stream);
-  if (error == kPlatformNoError) {
-    error = WriteWholeHandle(stream, handle);
-    if (error == kPlatformNoError) error = PlatformStream::Flush(stream);
-    error = CloseKeeping(stream, error);
+  if (error != kPlatformNoError) {
+    if (error != kPlatformErrFileExists && error != kPlatformErrFileNotFound) {
+      char temporaryPath[kWindowsPathSize];
+      FileRef::GetWindowsPath(temporary.Get(), temporaryPath);
+      DeleteFileA(temporaryPath);
+    }
+    return error;
   }
+  error = WriteWholeHandle(stream, handle);
+  if (error == kPlatformNoError) error = PlatformStream::Flush(stream);
+  error = CloseKeeping(stream, error);
   char temporaryPath[kWindowsPathSize];
   FileRef::GetWindowsPath(temporary.Get(), temporaryPath);
   if (error == kPlatformNoError &&
@@ -621,8 +656,6 @@ PlatformError ReplaceDiskFileByRename(PlatformHandle* folderRef, const char* lea
     DeleteFileA(temporaryPath);
     return error;
   }
-  char folder[kWindowsPathSize];
-  FileRef::GetWindowsPath(folderRef, folder);
   RemoveStaleTemporaries(folder, root, leafName);
   return kPlatformNoError;
 }

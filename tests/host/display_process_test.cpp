@@ -105,6 +105,28 @@ TEST(OnADisplay, ASanitizedRunEndsWithoutALeakReport) {
   EXPECT_FALSE(HasSanitizerReport(outcome.output)) << outcome.output;
 }
 
+// A display that cannot be opened, where no headless run was asked for, ends the program at its first window with
+// a message naming the display and status 1, rather than leaving it running with no window.
+TEST(OnADisplay, ADisplayThatCannotBeOpenedEndsTheProgramWithAMessage) {
+  struct Case {
+    const char* display;
+    const char* driver;  // SDL_VIDEODRIVER: the display's driver named, or none
+    const char* named;   // what the message says of the display
+  };
+  for (const Case& given : {Case{":4093", "x11", "\":4093\""}, Case{"", "x11", "DISPLAY is not set"},
+                            Case{":4093", "", "\":4093\""}}) {
+    ChildOutcome outcome = RunTestInChild("OnADisplay.ChildProcess", "exit",
+                                          {{"DISPLAY", given.display}, {"SDL_VIDEODRIVER", given.driver}});
+    ASSERT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut) << outcome.output;
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.exitCode << "\n" << outcome.output;
+    EXPECT_EQ(outcome.output.find("[window shown]"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(std::string("cannot open ")), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(given.named), std::string::npos) << outcome.output;
+    EXPECT_FALSE(HasSanitizerReport(outcome.output)) << outcome.output;
+  }
+}
+
 TEST(OnADisplay, TheChoosersProcessesEndWithTheProgram) {
   VirtualDisplay display;
   if (!display.Ready()) GTEST_SKIP() << "no display server to test with";

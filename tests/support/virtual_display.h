@@ -17,6 +17,7 @@ class VirtualDisplay {
 
   bool Ready() const { return !name_.empty(); }
   const std::string& Name() const { return name_; }  // the value of DISPLAY, ":N"
+  pid_t Server() const { return server_; }           // the server's process, for a test that ends it early
 
  private:
   pid_t server_ = -1;

@@ -7,6 +7,7 @@
 #include "game/shell/data/data_paths.h"
 #include "game/shell/data/string_utils.h"
 #include "game/shell/main_window.h"
+#include "host/dialogs.h"
 #include "host/user.h"
 #include "platform/core/file_chooser.h"
 #include "platform/core/strings.h"
@@ -487,13 +488,33 @@ bool DataStream::Exists() const {
   return PlatformGetFileInfo(folder_, path_.c_str(), nullptr, false) == kPlatformNoError;
 }
 
+namespace {
+
+// A chooser that failed for another reason than Cancel is told: a path too long for the program's paths (or a
+// name it cannot take) would otherwise look like Cancel, and nothing would be saved or opened without a word. A
+// dialog's answer too long for its buffer comes back as Cancel; the dialog's own error tells it apart.
+void TellChooserFailure(PlatformError error, const char* caption) {
+  if (error == kPlatformErrCancelled && CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return;
+  if (error == kPlatformErrBadFileName || error == kPlatformErrCancelled) {
+    ShowAlert("The file chosen cannot be used: its path is longer than the " + std::to_string(kWindowsPathSize - 1) +
+                  " characters this program takes, or its name is not a valid file name. Choose a shorter path.",
+              caption);
+  } else {
+    ShowAlert("The file chosen cannot be used (error " + std::to_string(error) + ").", caption);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<DataStream> ChooseSaveFile(std::string_view title, std::string_view defaultName,
                                            std::string_view extension) {
   std::string titleText(title), defaultText(defaultName);
   uint8_t exists = 0;
   FolderRef folder = 0;
   char name[kChooserNameSize];
-  if (PlatformChooseFileToSave(titleText.c_str(), defaultText.c_str(), &exists, &folder, name) != kPlatformNoError) {
+  if (PlatformError error = PlatformChooseFileToSave(titleText.c_str(), defaultText.c_str(), &exists, &folder, name);
+      error != kPlatformNoError) {
+    TellChooserFailure(error, titleText.c_str());
     return nullptr;
   }
   auto stream = std::make_unique<DataStream>(folder, "", true);
@@ -516,7 +537,9 @@ std::unique_ptr<DataStream> ChooseOpenFile(std::string_view title, int32_t fileK
   std::string titleText(title);
   FolderRef folder = 0;
   char name[kChooserNameSize];
-  if (PlatformChooseFileToOpen(titleText.c_str(), false, fileKind, &folder, name) != kPlatformNoError) {
+  if (PlatformError error = PlatformChooseFileToOpen(titleText.c_str(), false, fileKind, &folder, name);
+      error != kPlatformNoError) {
+    TellChooserFailure(error, titleText.c_str());
     return nullptr;
   }
   auto stream = std::make_unique<DataStream>(folder, "", true);

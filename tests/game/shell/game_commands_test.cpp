@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -171,6 +174,53 @@ TEST_F(GameCommands, CancelLeavesTheGameAndResetsTheInput) {
   EXPECT_EQ(host_.inputResets, 2);
   EXPECT_EQ(host_.running.character.name, "Aldra");
   EXPECT_EQ(GetSaveName(), "Aldra game.ksv");
+}
+
+// A name as long as the system takes, in a path the program's paths hold (a 240-byte name in a path of 256
+// characters), saves and opens; a longer path is told, for saving and for opening alike, and nothing is written.
+TEST_F(GameCommands, LongPathsSaveOrAreTold) {
+  char shortFolder[] = "/tmp/kXXXXXX";
+  ASSERT_NE(mkdtemp(shortFolder), nullptr);
+  const std::string folder = std::string(shortFolder) + "/ab";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string longest = folder + "/" + std::string(236, 'n') + ".ksv";
+  ASSERT_EQ(longest.size(), 256u);
+  HostTestAnswerFileChooser(("C:" + longest).c_str());
+  SaveGameCommand(host_);
+  EXPECT_TRUE(std::filesystem::exists(longest));
+  EXPECT_EQ(host_.events, (std::vector<std::string>{"SaveGameEnter", "SaveGameExit"}));
+  host_.running.character.name = "Other";
+  HostTestAnswerFileChooser(("C:" + longest).c_str());
+  OpenGameCommand(host_);
+  EXPECT_EQ(host_.running.character.name, "Aldra");
+  EXPECT_TRUE(HostTestMessageBoxes().empty());
+
+  // Paths whose "C:" form passes 259 characters: one the chooser's buffer still holds, and a longer one.
+  for (size_t length : {size_t{258}, size_t{300}}) {
+    const std::string tooLong = folder + "/" + std::string(length - folder.size() - 5, 'm') + ".ksv";
+    ASSERT_EQ(tooLong.size(), length);
+    for (bool save : {true, false}) {
+      HostTestClearMessageBoxes();
+      host_.events.clear();
+      HostTestAnswerFileChooser(("C:" + tooLong).c_str());
+      if (save) {
+        SaveGameCommand(host_);
+      } else {
+        OpenGameCommand(host_);
+      }
+      const std::vector<HostMessageBoxRecord> boxes = HostTestMessageBoxes();
+      ASSERT_EQ(boxes.size(), 1u) << length << " " << save;
+      EXPECT_EQ(boxes[0].caption, save ? "Save" : "Open");
+      EXPECT_NE(boxes[0].text.find("its path is longer than the 259 characters this program takes"),
+                std::string::npos)
+          << boxes[0].text;
+      EXPECT_EQ(host_.events, (std::vector<std::string>{save ? "SaveGameEnter" : "OpenGameEnter"}));
+    }
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{std::string(236, 'n') + ".ksv"});
+  std::filesystem::remove_all(shortFolder);
 }
 
 TEST_F(GameCommands, SaveWithoutAGameDoesNothing) {

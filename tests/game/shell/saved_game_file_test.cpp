@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "game/shell/data/mem_handle.h"
 #include "game/shell/data/string_utils.h"
 #include "host/errors.h"
+#include "host/files.h"
 #include "host/testing_files.h"
 #include "platform/core/platform_error.h"
 #include "tests/support/byte_builder.h"
@@ -621,6 +626,71 @@ TEST_F(SavedGameOnDisk, LeftoversOfAKilledSaveNeverStandInTheWay) {
   }
   EXPECT_TRUE(temp_.Exists(".other.ksv.~1-partial"));
   EXPECT_TRUE(temp_.Exists(".save.ksv.~x-partial"));
+}
+
+// Another running copy of the program saving the same name holds its temporary open while it writes: a save
+// that succeeds here clears away only what dead writers left, and the other copy's temporary stays.
+TEST_F(SavedGameOnDisk, AnotherCopysTemporaryInTheMiddleOfItsSaveStays) {
+  const std::string live = ".save.ksv.~5-partial";
+  temp_.WriteFile(".save.ksv.~6-partial", "cut");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // The other copy: its temporary made and open for writing, until the test is done.
+    HANDLE file = CreateFileA(temp_.WindowsPath(live).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    char byte = file != INVALID_HANDLE_VALUE ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) < 0) _exit(2);
+    _exit(0);
+  }
+  char started = 0;
+  ASSERT_EQ(read(ready[0], &started, 1), 1);
+  ASSERT_EQ(started, 'y');
+  int32_t fileError = 0;
+  EXPECT_EQ(WriteSavedGameFile(folder_, "save.ksv", FullGame(), kScenario, &fileError), SavedGameError::kNone)
+      << fileError;
+  EXPECT_TRUE(temp_.Exists(live));
+  EXPECT_FALSE(temp_.Exists(".save.ksv.~6-partial"));
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int end : {ready[0], ready[1], done[0], done[1]}) close(end);
+  // Once its writer has gone, the temporary is a leftover like any other.
+  EXPECT_EQ(WriteSavedGameFile(folder_, "save.ksv", FullGame(), kScenario, &fileError), SavedGameError::kNone);
+  EXPECT_FALSE(temp_.Exists(live));
+}
+
+// The longest names the system takes save where the program's paths hold them (a 240-byte name in a path of 256
+// characters): the temporary beside the file takes a shortened name where its own would be too long.
+TEST_F(SavedGameOnDisk, NamesAsLongAsTheSystemTakesSave) {
+  char shortFolder[] = "/tmp/kXXXXXX";
+  ASSERT_NE(mkdtemp(shortFolder), nullptr);
+  const std::string posix = std::string(shortFolder) + "/ab";
+  ASSERT_EQ(mkdir(posix.c_str(), 0755), 0);
+  FolderRef folder = 0;
+  ASSERT_EQ(PlatformResolveFolder(0, ("/C" + posix).c_str(), &folder), kPlatformNoError);
+  int32_t fileError = 0;
+  for (size_t length : {size_t{238}, size_t{240}}) {
+    const std::string name = std::string(length - 4, 'n') + ".ksv";
+    ASSERT_EQ(posix.size() + 1 + name.size(), length + 16);
+    for (int time : {1, 2}) {  // made, then replaced
+      EXPECT_EQ(WriteSavedGameFile(folder, name.c_str(), FullGame(), kScenario, &fileError), SavedGameError::kNone)
+          << length << " " << time << ": " << fileError;
+    }
+    SavedGame read;
+    ASSERT_EQ(ReadSavedGameFile(folder, name.c_str(), kScenario, &read, &fileError), SavedGameError::kNone);
+    EXPECT_TRUE(read == FullGame());
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(posix)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{std::string(234, 'n') + ".ksv", std::string(236, 'n') + ".ksv"}));
+  EXPECT_EQ(PlatformReleaseFolder(folder), kPlatformNoError);
+  std::filesystem::remove_all(shortFolder);
 }
 
 // The child half of the test below: a save that meets the process's file-size limit.

@@ -3,14 +3,27 @@
 #include "game/shell/saved_game.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/errors.h"
 #include "host/testing_files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_system_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRIVAL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRIVAL_TEST_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -185,17 +198,84 @@ TEST_F(SavedGameFlow, RefusedFilesAreToldAndLeaveTheGame) {
   }
 }
 
-TEST_F(SavedGameFlow, FailedSaveIsToldAndKeepsTheOldFile) {
+// A failed save names the file and the cause, keeps the old file and skips "SaveGameExit".
+TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) {
   SaveAs(GameOf("Aldra"), "a.ksv");
-  std::string before = temp_.ReadFile("a.ksv");
-  world_.running = GameOf("Changed");
-  HostFailFileWrites(100, 5, ERROR_DISK_FULL, true);
-  EXPECT_EQ(SaveGameTo(world_, folder_, "a.ksv"), SavedGameError::kFileError);
-  HostResetFileFaults();
-  EXPECT_EQ(temp_.ReadFile("a.ksv"), before);
-  ASSERT_EQ(world_.alerts.size(), 1u);
-  EXPECT_EQ(world_.alerts[0].rfind(SavedGameErrorText(SavedGameError::kFileError), 0), 0u);
-  EXPECT_TRUE(world_.events.empty());
+  const std::string before = temp_.ReadFile("a.ksv");
+  const std::string longName(256, 'n');
+  struct Case {
+    const char* what;
+    std::string name;
+    DWORD fault;  // a write fault, or 0
+    std::string cause;
+    std::string shownPath;  // how the message names the file
+  } cases[] = {
+      {"disk full", "a.ksv", ERROR_DISK_FULL, "the disk is full (error -7211)", temp_.PosixPath("a.ksv")},
+      {"no permission", "a.ksv", ERROR_ACCESS_DENIED, "there is no permission to write there (error -7209)",
+       temp_.PosixPath("a.ksv")},
+      {"folder missing", "missing/a.ksv", 0, "its folder does not exist (error -72", temp_.PosixPath("missing/a.ksv")},
+      {"name too long", longName, 0, "its name is longer than the system allows (255 bytes)",
+       temp_.PosixPath(longName)},
+  };
+  for (const Case& c : cases) {
+    FakeWorld world;
+    world.running = GameOf("Changed");
+    if (c.fault != 0) HostFailFileWrites(100, 5, c.fault, true);
+    EXPECT_EQ(SaveGameTo(world, folder_, c.name.c_str()), SavedGameError::kFileError) << c.what;
+    HostResetFileFaults();
+    EXPECT_EQ(temp_.ReadFile("a.ksv"), before) << c.what;
+    ASSERT_EQ(world.alerts.size(), 1u) << c.what;
+    EXPECT_EQ(world.alerts[0].rfind("The game could not be saved as \"" + c.shownPath + "\": ", 0), 0u)
+        << c.what << ": " << world.alerts[0];
+    EXPECT_NE(world.alerts[0].find(c.cause), std::string::npos) << c.what << ": " << world.alerts[0];
+    EXPECT_TRUE(world.events.empty()) << c.what;
+  }
+}
+
+// The child half of the test below: the open of a large saved game with little memory left.
+TEST_F(SavedGameFlow, ShortOfMemoryChild) {
+  const char* role = ChildRole();
+  if (role == nullptr) GTEST_SKIP() << "the child half of ShortOfMemoryTheOpenIsRefusedAndTheGameStays";
+#if !defined(KESTRIVAL_TEST_ASAN)
+  // The address space the process has now, its free heap given back first, and 8 MiB more.
+  malloc_trim(0);
+  rlimit limit{};
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) limit.rlim_cur = limit.rlim_max = (std::stoull(line.substr(7)) + 8192) * 1024;
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+#endif
+  FolderRef saves = 0;
+  ASSERT_EQ(PlatformResolveFolder(0, ("/C" + std::string(role)).c_str(), &saves), kPlatformNoError);
+  world_.running = GameOf("Aldra");
+  const SavedGameError error = OpenSavedGameFrom(world_, saves, "large.ksv");
+  PlatformReleaseFolder(saves);
+  std::printf("[open %d, alerts %zu: %s, running %s]\n", static_cast<int>(error), world_.alerts.size(),
+              world_.alerts.empty() ? "" : world_.alerts[0].c_str(), world_.running.character.name.c_str());
+}
+
+// A well-formed saved game too large for the memory left (20,000 items) is refused with the program's own message
+// before anything changes, and the running game stays.
+TEST_F(SavedGameFlow, ShortOfMemoryTheOpenIsRefusedAndTheGameStays) {
+  SavedGame large = GameOf("Hoarder");
+  for (int i = 0; i < 20000; ++i) large.character.inventory.push_back({"A rather heavy stone of the hoard", false, 0});
+  SaveAs(large, "large.ksv");
+  std::vector<std::pair<std::string, std::string>> environment;
+#if defined(KESTRIVAL_TEST_ASAN)
+  // The address sanitizer keeps its own memory: allocations above 8 MiB fail instead.
+  environment.push_back({"ASAN_OPTIONS", "detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=8"});
+#endif
+  const ChildOutcome outcome = RunTestInChild("SavedGameFlow.ShortOfMemoryChild", temp_.Posix(), environment);
+  ASSERT_TRUE(outcome.started);
+  EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("[open " + std::to_string(static_cast<int>(SavedGameError::kNoMemory)) +
+                                ", alerts 1: " + SavedGameErrorText(SavedGameError::kNoMemory) + ", running Aldra]"),
+            std::string::npos)
+      << outcome.output;
+  // With memory enough, the same file opens.
+  ASSERT_EQ(OpenSavedGameFrom(world_, folder_, "large.ksv"), SavedGameError::kNone);
+  EXPECT_EQ(world_.running.character.inventory.size(), 20000u);
 }
 
 TEST_F(SavedGameFlow, WithoutACharacterNothingIsSaved) {

@@ -1,7 +1,7 @@
 // A control signal (INT, HUP or TERM) while a game of the demo runs, in the village, over the well's words and on the
 // meadow, headless and on a display of the test's own: the program ends as cleanly as the File menu's Exit ends it,
 // at once, and the sanitized build reports nothing. Each run is a child process of this test program, which raises
-// the signal at its moment.
+// the signal at its moment. Likewise the display's server ending under the program, which then ends at once.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/dialogs/shop_dialog.h"
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_display.h"
 #include "tests/tools/demo_scenario/demo_program_fixture.h"
@@ -26,6 +27,10 @@ using namespace test_support::input;
 // Where the village's picture leads: the well, and the road east onto the meadow.
 constexpr int32_t kWellX = 200, kWellY = 280;
 constexpr int32_t kRoadEastX = 600, kRoadEastY = 240;
+constexpr int32_t kTraderX = 480, kTraderY = 260;
+
+// The process of the display's server, for a child that ends it.
+constexpr const char* kServerVariable = "KESTRIVAL_TEST_DISPLAY_SERVER";
 
 void Say(const char* text) {
   if (write(STDERR_FILENO, text, std::strlen(text)) < 0) return;
@@ -41,8 +46,13 @@ TEST_F(DemoSignalTest, Child) {
   static int signal = 0;
   words >> place >> signal;
   if (std::getenv("DISPLAY") != nullptr) HostTestSetHeadless(false);
-  std::vector<InputStep> steps = NewGame("Ash", "human", "fighter");
-  if (place == "meadow") {
+  std::vector<InputStep> steps = {Reach("title", [] { return Showing("title"); }), Wait(4)};
+  if (place != "title") steps = NewGame("Ash", "human", "fighter");
+  if (place == "shop") {
+    steps.push_back(Click(kTraderX, kTraderY));
+    steps.push_back(Reach("the shop", [] { return Top<ShopDialog>() != nullptr; }));
+    steps.push_back(Wait(4));
+  } else if (place == "meadow") {
     steps.push_back(Click(kRoadEastX, kRoadEastY));
     steps.push_back(Reach("the meadow", [] { return Quiet() && Here() == "meadow"; }));
     steps.push_back(Wait(6));
@@ -54,7 +64,12 @@ TEST_F(DemoSignalTest, Child) {
   steps.push_back(Do([] {
     Say("[moment reached]\n");
     MarkChildTime();
-    raise(signal);
+    // Signal 0: the display's server ends under the program instead.
+    if (signal == 0) {
+      kill(static_cast<pid_t>(std::atoi(std::getenv(kServerVariable))), SIGKILL);
+    } else {
+      raise(signal);
+    }
   }));
   steps.push_back(Wait(60));
   const int code = Play(std::move(steps));
@@ -84,6 +99,27 @@ TEST(DemoSignals, ASignalDuringAGameEndsTheProgramCleanly) {
                     outcome.msAfterMark);
       }
     }
+  }
+}
+
+// The display's server ends while the program runs, on the title, in the village, in the shop and over the
+// well's words: the program says so and ends with status 1 at once, and the sanitized build reports nothing (no
+// exit handler takes the game apart on storage already freed).
+TEST(DemoSignals, ALostDisplayEndsTheProgramCleanly) {
+  for (const char* place : {"title", "village", "shop", "well"}) {
+    VirtualDisplay display;
+    if (!display.Ready()) GTEST_SKIP() << "no display server to test with";
+    const ChildOutcome outcome = RunTestInChild(
+        "DemoSignalTest.Child", std::string(place) + " 0",
+        {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {kServerVariable, std::to_string(display.Server())}});
+    ASSERT_TRUE(outcome.started) << place;
+    EXPECT_NE(outcome.output.find("[moment reached]"), std::string::npos) << place << "\n" << outcome.output;
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << place << ": exit " << outcome.exitCode << ", signal "
+                                                         << outcome.signal << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find("lost its connection to the display \"" + display.Name() + "\""),
+              std::string::npos)
+        << place << "\n" << outcome.output;
+    EXPECT_FALSE(HasSanitizerReport(outcome.output)) << place << "\n" << outcome.output;
   }
 }
 
