@@ -208,6 +208,24 @@ TEST(BitMask, SameWidthCopiesOnlyWhatBothMasksHold) {
   EXPECT_FALSE(taller.GetBit(1, 50));
 }
 
+TEST(BitMask, EqualRectangleWidthsCopyTheBitsWhateverTheSizes) {
+  // Equal widths copy the source's bits and nothing more happens: the heights are not compared, and the widths
+  // may be equal and empty.
+  auto source = PatternMask(16, 4, [](int32_t x, int32_t y) { return (x + y) % 3 == 0; });
+  const Bounds cases[][2] = {
+      {Bounds{0, 0, 0, 5}, Bounds{0, 0, 0, 2}},
+      {Bounds{0, 0, 16, 0}, Bounds{0, 0, 16, 4}},
+      {Bounds{0, 0, -2, -2}, Bounds{0, 0, -2, 7}},
+  };
+  for (const auto& rects : cases) {
+    BitMask destination(16, 4, false);
+    ScaleBitMask(destination, rects[0], *source, rects[1]);
+    for (int32_t y = 0; y < 4; ++y) {
+      for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(destination.GetBit(x, y), source->GetBit(x, y)) << x << "," << y;
+    }
+  }
+}
+
 TEST(BitMask, ScaledBlocksStartAtTheDestinationMasksOrigin) {
   auto tall = PatternMask(16, 40, [](int32_t x, int32_t y) { return (x ^ y) & 1; });
   BitMask narrow(4, 4, false);
