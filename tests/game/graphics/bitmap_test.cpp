@@ -98,6 +98,17 @@ TEST(Bitmap, PixelMemoryIsCountedWhileHeld) {
     bitmap.Create(3, 3, 67);  // the previous block is released first
     EXPECT_EQ(MemHandle::LiveBlockCount(), blocks + 1);
     EXPECT_EQ(MemHandle::LiveByteCount(), bytes + 27);
+    // A bitmap made a view of another frees nothing: its own block stays held until it is created again.
+    Bitmap other;
+    other.Create(2, 2, 67);
+    other.FromRect(bitmap, Bounds{0, 0, 1, 1}, false);
+    EXPECT_FALSE(other.ownsPixels);
+    EXPECT_EQ(MemHandle::LiveBlockCount(), blocks + 2);
+    other.Free();
+    EXPECT_EQ(MemHandle::LiveBlockCount(), blocks + 2);
+    other.Create(1, 1, 67);
+    EXPECT_EQ(MemHandle::LiveBlockCount(), blocks + 2);
+    EXPECT_EQ(MemHandle::LiveByteCount(), bytes + 27 + 3);
   }
   EXPECT_EQ(MemHandle::LiveBlockCount(), blocks);
   EXPECT_EQ(MemHandle::LiveByteCount(), bytes);
