@@ -73,6 +73,16 @@ TEST(BitMask, BitsFromABlockAdoptedOrCopied) {
   EXPECT_EQ(MemHandle::LiveBlockCount(), blocksBefore - 1);
 }
 
+TEST(BitMask, ACopiedBlockKeepsTheSourceBlocksSize) {
+  MemHandle block = BlockOf(std::vector<uint8_t>(100, 0x81));
+  const uint32_t bytesBefore = MemHandle::LiveByteCount();
+  BitMask copied(8, 2, block, false);
+  EXPECT_EQ(MemHandle::LiveByteCount(), bytesBefore + 100);
+  EXPECT_EQ(copied.DataSize(), 2);
+  EXPECT_TRUE(copied.GetBit(7, 1));
+  EXPECT_FALSE(copied.GetBit(1, 1));
+}
+
 TEST(BitMask, LockGivesTheData) {
   BitMask mask(4, 4, true);
   EXPECT_EQ(mask.Data(), nullptr);
