@@ -281,6 +281,14 @@ BitmapStatus Bitmap::CopyFrom(const Bitmap& source) {
 }
 
 BitmapStatus Bitmap::ImportPixels(const ImagePixels& image) {
+  if (image.width <= 0 || image.height <= 0) {
+    // A picture of no size leaves the bitmap without pixels.
+    PixelsChanged();
+    Free();
+    SetSize(image.width, image.height, OpaqueFormat);
+    pixelMemory.Free();
+    return Status();
+  }
   if (!ImageIsUsable(image)) return Status();
   PixelsChanged();
 

@@ -227,6 +227,17 @@ TEST(BitmapImport, FormatFollowsTheTransparencyFound) {
   }
 }
 
+TEST(BitmapImport, APictureOfNoSizeLeavesTheBitmapWithoutPixels) {
+  const std::vector<uint8_t> bytes(24, 0x40);
+  for (const auto& [width, height] : {std::pair{0, 2}, std::pair{3, 0}, std::pair{-1, 2}}) {
+    Bitmap bitmap;
+    ASSERT_EQ(bitmap.Create(4, 4, 67), kBitmapReady);
+    EXPECT_EQ(bitmap.ImportPixels(Pixels(width, height, 32, bytes.data(), 12)), kBitmapBadSize);
+    EXPECT_EQ(bitmap.GetPixels(), nullptr);
+    EXPECT_EQ(bitmap.Status(), kBitmapBadSize);
+  }
+}
+
 TEST(BitmapImport, PartialAlphaWinsOverEarlierTransparency) {
   auto bytes = Image32(0x80102030);
   bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0xFF;  // a white opaque pixel first
@@ -308,14 +319,14 @@ TEST(BitmapImport, AlphaMaskDecidesFormatAndAlpha) {
 
 TEST(BitmapImport, UnusableImagesLeaveTheBitmapAsItWas) {
   auto bytes = Image32(0xFF102030);
-  std::vector<ImagePixels> bad(6, Pixels32(bytes));
+  // (A picture of no size is not among them: it leaves the bitmap without pixels.)
+  std::vector<ImagePixels> bad(5, Pixels32(bytes));
   bad[0].pixels = nullptr;
   bad[1].bitsPerPixel = 12;
   bad[2].rowBytes = 11;
-  bad[3].width = 0;
-  bad[4].bitsPerPixel = 8;  // no palette
-  bad[5].alphaMask = bytes.data();
-  bad[5].alphaMaskRowBytes = 2;
+  bad[3].bitsPerPixel = 8;  // no palette
+  bad[4].alphaMask = bytes.data();
+  bad[4].alphaMaskRowBytes = 2;
   for (size_t i = 0; i < bad.size(); ++i) {
     Bitmap fresh;
     EXPECT_EQ(fresh.ImportPixels(bad[i]), kBitmapBadSize) << i;
