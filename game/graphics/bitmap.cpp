@@ -340,6 +340,9 @@ BitmapStatus Bitmap::ImportPixels(const ImagePixels& image) {
       uint8_t* out = PixelAt(0, y);
       for (int32_t x = 0; x < width; ++x, out += bytes) {
         if (alpha) {
+          // An alpha picture takes its alpha from the mask when it has one: the world's pixels may hold full
+          // alpha (or padding) in their fourth byte, and the picture whose mask made it partly transparent would
+          // draw wholly opaque.
           if (maskRow != nullptr) out[3] = maskRow[x];
           continue;
         }
