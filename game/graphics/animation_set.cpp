@@ -161,6 +161,7 @@ void AnimationSet::LoadPictures() {
 }
 
 void AnimationSet::PlayFrameSound(int32_t soundIndex) {
+  // -1 is the missing sound; any other index outside the list names nothing to read either.
   if (soundIndex < 0 || static_cast<size_t>(soundIndex) >= sounds_.size()) return;
   if (Services().playSound) Services().playSound(sounds_[soundIndex]);
 }
@@ -231,6 +232,8 @@ void PictureRef::SetStill(Bitmap* picture) {
 }
 
 void PictureRef::Assign(const std::string& name, bool lazy) {
+  // What the reference held before is let go first: an owned set or picture left behind would stay allocated for
+  // the rest of the run, with the sound references of the set.
   Reset();
   name_ = name;
   if (IsAnimationSetName(name)) {
