@@ -87,12 +87,10 @@ int32_t AnimationSet::Read(DataStream& stream, bool keepNames) {
   const int16_t extraFlag = stream.ReadInt16();
   int16_t extra[4];
   for (int16_t& value : extra) value = stream.ReadInt16();
-  if (extraFlag == 1) {
-    collisionRadius_ = extra[0];
-    centreX_ = extra[1];
-    centreY_ = extra[2];
-    centreFollowsOffset_ = extra[3] == 1;
-  }
+  collisionRadius_ = extraFlag == 1 ? extra[0] : 0;
+  centreX_ = extraFlag == 1 ? extra[1] : 0;
+  centreY_ = extraFlag == 1 ? extra[2] : 0;
+  centreFollowsOffset_ = extraFlag == 1 && extra[3] == 1;
 
   pictureCount_ = pictureCount;
   if (keepNames) {
@@ -164,6 +162,7 @@ void AnimationSet::LoadPictures() {
 }
 
 void AnimationSet::PlayFrameSound(int32_t soundIndex) {
+  // -1 is the missing sound; any other index outside the list names nothing to read either.
   if (soundIndex < 0 || static_cast<size_t>(soundIndex) >= sounds_.size()) return;
   if (Services().playSound) Services().playSound(sounds_[soundIndex]);
 }
@@ -171,7 +170,6 @@ void AnimationSet::PlayFrameSound(int32_t soundIndex) {
 void AnimationSet::Free() {
   pictures_.clear();
   pictureNames_.clear();
-  pictureCount_ = 0;
   animations_.clear();
   if (Services().releaseSound) {
     for (SoundEffect* sound : sounds_) Services().releaseSound(sound);
@@ -180,10 +178,6 @@ void AnimationSet::Free() {
   soundNames_.clear();
   events_.clear();
   eventNames_.clear();
-  collisionRadius_ = 0;
-  centreX_ = 0;
-  centreY_ = 0;
-  centreFollowsOffset_ = false;
 }
 
 Bitmap* AnimationSet::Picture(int32_t index) const {
@@ -239,6 +233,8 @@ void PictureRef::SetStill(Bitmap* picture) {
 }
 
 void PictureRef::Assign(const std::string& name, bool lazy) {
+  // What the reference held before is let go first: an owned set or picture left behind would stay allocated for
+  // the rest of the run, with the sound references of the set.
   Reset();
   name_ = name;
   if (IsAnimationSetName(name)) {

@@ -93,7 +93,8 @@ class AnimationSet {
   // Loads the pictures whose names were kept, or locks the loaded ones again.
   void LoadPictures();
   void PlayFrameSound(int32_t soundIndex);
-  // Drops the pictures (the cache keeps them), the names, the animations, the sound references and the events.
+  // Drops the pictures (the cache keeps them), the names, the animations, the sound references and the events;
+  // the picture count and the extra values stay as read.
   void Free();
 
   bool IsLoaded() const { return loaded_; }

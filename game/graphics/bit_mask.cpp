@@ -34,7 +34,14 @@ BitMask::BitMask(int32_t width, int32_t height, MemHandle& bits, bool adopt) {
     return;
   }
   if (!Allocate(width, height, false)) return;
-  const uint64_t available = std::min<uint64_t>(bits.Size(), needed);
+  // A copy takes a block of the source block's size when that holds more than the mask's rows.
+  if (bits.Size() > needed && !bits_.Allocate(bits.Size(), true)) {
+    bounds_ = usedBounds_ = ::Bounds{};
+    rowBytes_ = 0;
+    if (adopt) bits.Free();
+    return;
+  }
+  const uint64_t available = std::min<uint64_t>(bits.Size(), bits_.Size());
   if (available > 0) {
     std::memcpy(bits_.Data(), bits.Lock(), static_cast<size_t>(available));
     bits.Unlock();

@@ -205,6 +205,8 @@ BitmapStatus Bitmap::Create(int32_t newWidth, int32_t newHeight, int32_t newForm
 void Bitmap::Lock() {
   if (state & kLocked) return;
   runTable_.reset();
+  // A view locked again takes its source's pixels: its own block, empty or out of use, would leave it marked
+  // locked without pixels of its own to draw into.
   pixels = viewPixels_ != nullptr ? viewPixels_ : pixelMemory.Lock();
   state |= kLocked;
 }
@@ -248,6 +250,8 @@ BitmapStatus Bitmap::Status() const {
 }
 
 BitmapStatus Bitmap::FromRect(const Bitmap& source, const Bounds& rect, bool copy) {
+  // A rectangle of a bitmap taken into the same bitmap changes nothing: a copy would read the pixels its own Create
+  // has just released, and a view would address them through the size and row bytes it has just replaced.
   if (&source == this) return Status();
   runTable_.reset();
   Bounds area = ClipToArea(rect, source.width, source.height);
@@ -258,8 +262,10 @@ BitmapStatus Bitmap::FromRect(const Bitmap& source, const Bounds& rect, bool cop
     }
     return Status();
   }
+  // A view frees nothing: pixels this bitmap owned stay in their block, out of use, until it is created again or
+  // destroyed.
+  ownsPixels = false;
   Free();
-  pixelMemory.Free();
   if (SetSize(area.width, area.height, source.format & ~kFormatSpareFlag) && source.HasPixels()) {
     rowBytes = source.rowBytes;
     viewPixels_ = source.PixelAt(area.x, area.y);
@@ -275,6 +281,14 @@ BitmapStatus Bitmap::CopyFrom(const Bitmap& source) {
 }
 
 BitmapStatus Bitmap::ImportPixels(const ImagePixels& image) {
+  if (image.width <= 0 || image.height <= 0) {
+    // A picture of no size leaves the bitmap without pixels.
+    PixelsChanged();
+    Free();
+    SetSize(image.width, image.height, OpaqueFormat);
+    pixelMemory.Free();
+    return Status();
+  }
   if (!ImageIsUsable(image)) return Status();
   PixelsChanged();
 
@@ -326,6 +340,9 @@ BitmapStatus Bitmap::ImportPixels(const ImagePixels& image) {
       uint8_t* out = PixelAt(0, y);
       for (int32_t x = 0; x < width; ++x, out += bytes) {
         if (alpha) {
+          // An alpha picture takes its alpha from the mask when it has one: the world's pixels may hold full
+          // alpha (or padding) in their fourth byte, and the picture whose mask made it partly transparent would
+          // draw wholly opaque.
           if (maskRow != nullptr) out[3] = maskRow[x];
           continue;
         }

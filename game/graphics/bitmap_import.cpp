@@ -77,7 +77,7 @@ BitmapStatus Bitmap::ImportImage(PlatformHandle* handle) {
 }
 
 BitmapStatus Bitmap::LoadByName(const char* name) {
-  if (name == nullptr || *name == '\0') return kBitmapNothingToImport;
+  if (name == nullptr) return kBitmapNothingToImport;
   for (const std::string& candidate : PictureNameCandidates(name)) {
     PlatformHandle* handle = nullptr;
     if (PlatformReadFileToHandle(0, candidate.c_str(), UINT32_MAX, false, &handle) != kPlatformNoError) continue;

@@ -283,17 +283,20 @@ void BuildMaskFromColour(BitMask& mask, Point maskPoint, const Bitmap& bitmap, B
 
 void ScaleBitMask(BitMask& destination, Bounds destinationRect, const BitMask& source, Bounds sourceRect) {
   if (destination.BitData() == nullptr || source.BitData() == nullptr) return;
-  if (destinationRect.width <= 0 || destinationRect.height <= 0 || sourceRect.width <= 0 || sourceRect.height <= 0) {
-    return;
-  }
   if (destinationRect.width == sourceRect.width) {
-    // Same width: the bits are copied as they stand, as many rows and bytes as both masks hold.
+    // Same width, whatever the heights and even when both widths are empty: the bits are copied as they stand, as
+    // many rows and bytes as both masks hold.
     const int64_t rows = std::min(destination.Height(), source.Height());
     const int64_t rowLength = std::min(destination.RowBytes(), source.RowBytes());
     for (int64_t y = 0; y < rows; ++y) {
       std::memcpy(destination.BitData() + y * destination.RowBytes(), source.BitData() + y * source.RowBytes(),
                   static_cast<size_t>(rowLength));
     }
+    return;
+  }
+  // An empty source rectangle has no size to scale by (the ratios would divide by zero); an empty destination
+  // rectangle takes no blocks.
+  if (destinationRect.width <= 0 || destinationRect.height <= 0 || sourceRect.width <= 0 || sourceRect.height <= 0) {
     return;
   }
   const double rx = double(destinationRect.width) / sourceRect.width;

@@ -21,7 +21,9 @@ std::vector<RECT>& Scratch() {
   return rects;
 }
 
-// The rectangle of a box, or none when the box has no area.
+// The rectangle of a box, or none when the box has no area. A box of no width or height (as a clip that misses
+// leaves it) covers nothing: turned round as an inverted rectangle, it would add, set, clip to or meet the area
+// beside it.
 bool BoxRect(const Bounds& box, RECT* rect) {
   if (box.width <= 0 || box.height <= 0) return false;
   *rect = box.ToRect();

@@ -178,9 +178,18 @@ TEST_F(AnimationSetTest, WrittenSetReadsBackWithSharedEventsAndSounds) {
   set.PlayFrameSound(7);  // past the list: nothing
   EXPECT_EQ(plays["Bell"], 1);
   EXPECT_EQ(sounds["Step"]->referenceCount, 1);
+  const int32_t pictureCount = set.PictureCount();
   set.Free();
   EXPECT_EQ(sounds["Step"]->referenceCount, 0);  // one reference per set, given back once
   EXPECT_EQ(sounds["Bell"]->referenceCount, 0);
+  // Freeing drops the lists; the picture count and the extra values are not among them.
+  EXPECT_TRUE(set.Animations().empty());
+  EXPECT_EQ(set.EventCount(), 0u);
+  EXPECT_EQ(set.PictureCount(), pictureCount);
+  EXPECT_EQ(set.CollisionRadius(), -5);
+  EXPECT_EQ(set.CentreX(), 6);
+  EXPECT_EQ(set.CentreY(), 7);
+  EXPECT_TRUE(set.CentreFollowsOffset());
 }
 
 TEST_F(AnimationSetTest, ExtraValuesAreKeptOnlyUnderFlagOne) {

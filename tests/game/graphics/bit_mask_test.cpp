@@ -73,6 +73,16 @@ TEST(BitMask, BitsFromABlockAdoptedOrCopied) {
   EXPECT_EQ(MemHandle::LiveBlockCount(), blocksBefore - 1);
 }
 
+TEST(BitMask, ACopiedBlockKeepsTheSourceBlocksSize) {
+  MemHandle block = BlockOf(std::vector<uint8_t>(100, 0x81));
+  const uint32_t bytesBefore = MemHandle::LiveByteCount();
+  BitMask copied(8, 2, block, false);
+  EXPECT_EQ(MemHandle::LiveByteCount(), bytesBefore + 100);
+  EXPECT_EQ(copied.DataSize(), 2);
+  EXPECT_TRUE(copied.GetBit(7, 1));
+  EXPECT_FALSE(copied.GetBit(1, 1));
+}
+
 TEST(BitMask, LockGivesTheData) {
   BitMask mask(4, 4, true);
   EXPECT_EQ(mask.Data(), nullptr);
@@ -206,6 +216,24 @@ TEST(BitMask, SameWidthCopiesOnlyWhatBothMasksHold) {
   BitMask taller(16, 60, shorter);
   EXPECT_EQ(taller.GetBit(1, 0), shorter.GetBit(1, 0));
   EXPECT_FALSE(taller.GetBit(1, 50));
+}
+
+TEST(BitMask, EqualRectangleWidthsCopyTheBitsWhateverTheSizes) {
+  // Equal widths copy the source's bits and nothing more happens: the heights are not compared, and the widths
+  // may be equal and empty.
+  auto source = PatternMask(16, 4, [](int32_t x, int32_t y) { return (x + y) % 3 == 0; });
+  const Bounds cases[][2] = {
+      {Bounds{0, 0, 0, 5}, Bounds{0, 0, 0, 2}},
+      {Bounds{0, 0, 16, 0}, Bounds{0, 0, 16, 4}},
+      {Bounds{0, 0, -2, -2}, Bounds{0, 0, -2, 7}},
+  };
+  for (const auto& rects : cases) {
+    BitMask destination(16, 4, false);
+    ScaleBitMask(destination, rects[0], *source, rects[1]);
+    for (int32_t y = 0; y < 4; ++y) {
+      for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(destination.GetBit(x, y), source->GetBit(x, y)) << x << "," << y;
+    }
+  }
 }
 
 TEST(BitMask, ScaledBlocksStartAtTheDestinationMasksOrigin) {

@@ -207,6 +207,18 @@ TEST_F(BitmapFiles, NamesAreTriedWithEachExtension) {
   EXPECT_EQ(Bitmap::CreateFromFile(TextOf("missing").c_str()), nullptr);
 }
 
+TEST_F(BitmapFiles, AnEmptyNameIsTriedWithEachExtensionInTheDefaultFolder) {
+  ASSERT_EQ(PlatformSetDefaultFolder(folder_, static_cast<const char*>(nullptr)), kPlatformNoError);
+  Bitmap none;
+  EXPECT_EQ(none.LoadByName(""), kBitmapNothingToImport);
+  // An empty name holds no ".": it becomes ".png", whose last three characters give way to each extension.
+  const Bytes bmp = BlueWhiteBmp();
+  temp_.WriteFile(".bmp", std::string(bmp.begin(), bmp.end()));
+  Bitmap found;
+  EXPECT_EQ(found.LoadByName(""), kBitmapReady);
+  EXPECT_EQ(found.width, 2);
+}
+
 TEST_F(BitmapFiles, UndecodableFileGivesNoBitmap) {
   temp_.WriteFile("broken.png", "not a picture at all");
   Bitmap bitmap;

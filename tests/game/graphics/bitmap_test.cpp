@@ -98,6 +98,17 @@ TEST(Bitmap, PixelMemoryIsCountedWhileHeld) {
     bitmap.Create(3, 3, 67);  // the previous block is released first
     EXPECT_EQ(MemHandle::LiveBlockCount(), blocks + 1);
     EXPECT_EQ(MemHandle::LiveByteCount(), bytes + 27);
+    // A bitmap made a view of another frees nothing: its own block stays held until it is created again.
+    Bitmap other;
+    other.Create(2, 2, 67);
+    other.FromRect(bitmap, Bounds{0, 0, 1, 1}, false);
+    EXPECT_FALSE(other.ownsPixels);
+    EXPECT_EQ(MemHandle::LiveBlockCount(), blocks + 2);
+    other.Free();
+    EXPECT_EQ(MemHandle::LiveBlockCount(), blocks + 2);
+    other.Create(1, 1, 67);
+    EXPECT_EQ(MemHandle::LiveBlockCount(), blocks + 2);
+    EXPECT_EQ(MemHandle::LiveByteCount(), bytes + 27 + 3);
   }
   EXPECT_EQ(MemHandle::LiveBlockCount(), blocks);
   EXPECT_EQ(MemHandle::LiveByteCount(), bytes);
@@ -216,6 +227,17 @@ TEST(BitmapImport, FormatFollowsTheTransparencyFound) {
   }
 }
 
+TEST(BitmapImport, APictureOfNoSizeLeavesTheBitmapWithoutPixels) {
+  const std::vector<uint8_t> bytes(24, 0x40);
+  for (const auto& [width, height] : {std::pair{0, 2}, std::pair{3, 0}, std::pair{-1, 2}}) {
+    Bitmap bitmap;
+    ASSERT_EQ(bitmap.Create(4, 4, 67), kBitmapReady);
+    EXPECT_EQ(bitmap.ImportPixels(Pixels(width, height, 32, bytes.data(), 12)), kBitmapBadSize);
+    EXPECT_EQ(bitmap.GetPixels(), nullptr);
+    EXPECT_EQ(bitmap.Status(), kBitmapBadSize);
+  }
+}
+
 TEST(BitmapImport, PartialAlphaWinsOverEarlierTransparency) {
   auto bytes = Image32(0x80102030);
   bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0xFF;  // a white opaque pixel first
@@ -297,14 +319,14 @@ TEST(BitmapImport, AlphaMaskDecidesFormatAndAlpha) {
 
 TEST(BitmapImport, UnusableImagesLeaveTheBitmapAsItWas) {
   auto bytes = Image32(0xFF102030);
-  std::vector<ImagePixels> bad(6, Pixels32(bytes));
+  // (A picture of no size is not among them: it leaves the bitmap without pixels.)
+  std::vector<ImagePixels> bad(5, Pixels32(bytes));
   bad[0].pixels = nullptr;
   bad[1].bitsPerPixel = 12;
   bad[2].rowBytes = 11;
-  bad[3].width = 0;
-  bad[4].bitsPerPixel = 8;  // no palette
-  bad[5].alphaMask = bytes.data();
-  bad[5].alphaMaskRowBytes = 2;
+  bad[3].bitsPerPixel = 8;  // no palette
+  bad[4].alphaMask = bytes.data();
+  bad[4].alphaMaskRowBytes = 2;
   for (size_t i = 0; i < bad.size(); ++i) {
     Bitmap fresh;
     EXPECT_EQ(fresh.ImportPixels(bad[i]), kBitmapBadSize) << i;
