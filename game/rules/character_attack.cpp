@@ -89,6 +89,8 @@ void Character::AttackCharacter(Character* target) {
   if (weapon != nullptr) {
     if (!AttackActionAllows(*this, watch, weapon)) return;
   }
+  // A character without a figure on the map strikes nothing, armed or not.
+  if (sprite == nullptr) return;
   const bool faces = Faces(*target, *this);
   if (faces && IsCurrentCharacter(this)) PlaySoundSlot(kFacedSound);
   const int32_t defence = RandomRange(0, target->current.dexterity);

@@ -28,7 +28,8 @@ constexpr std::pair<int32_t, CharacterValue> kRecordBonuses[] = {
     {14, kValueColdProtection},    {15, kValueElectricalProtection},
 };
 
-// Each sum is kept at 0 or more and, so that it does not wrap to the opposite sign, at 32767 or less.
+// Each sum is kept at 0 or more and at 32767 or less: wrapped in 16 bits, a large bonus would turn to the opposite
+// sign and leave the value 0.
 template <typename Record>
 void AddBonuses(CharacterValues& base, const Record* record) {
   if (record == nullptr) return;

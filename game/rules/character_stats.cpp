@@ -149,7 +149,8 @@ int32_t Character::ReduceDamage(int32_t damage, int32_t kind) const {
     default: return damage;
   }
   // The product divided by 100 truncates toward zero; a protection above 100 turns damage into healing. It is
-  // worked out in 64 bits and held at the 32-bit limits: a large damage times the protection overflows 32 bits.
+  // worked out exactly in 64 bits; a result past the 32-bit limits is held at them, since wrapping would turn a
+  // large damage into healing or the other way round.
   return Saturate32(static_cast<int64_t>(damage) - static_cast<int64_t>(damage) * protection / 100);
 }
 
@@ -269,6 +270,7 @@ void CastPendingSpells(Character* target) {
   for (SpellRecord* spell : queued) {
     Character* player = GetCurrentCharacter();
     if (player == nullptr) {
+      // Without a current character there is no one to cast it: the spell waits.
       stayed.push_back(spell);
     } else if (spell->targetKind != 3) {
       player->CastSpell(spell, nullptr, true);
@@ -278,7 +280,8 @@ void CastPendingSpells(Character* target) {
       stayed.push_back(spell);
     }
   }
-  // Spells queued by the casts themselves wait after those that stayed.
+  // Spells queued by the casts themselves wait after those that stayed: dropping them would lose a spell whose
+  // weapon charge was already spent.
   std::vector<SpellRecord*>& list = PendingList();
   stayed.insert(stayed.end(), list.begin(), list.end());
   list.swap(stayed);

@@ -139,6 +139,8 @@ bool Character::StepToward(int32_t cellX, int32_t cellY, int32_t steps) {
 
 void Character::StepToCell(int32_t cellX, int32_t cellY) {
   const TileMap* map = GetCurrentTileMap();
+  // Only cells of the grid are taken: a column or row one past the last has no cell to reserve, and the reserving
+  // would write outside the map's cells.
   if (map == nullptr || !map->IsInside(cellX, cellY)) return;
   const int32_t dx = static_cast<int32_t>(std::clamp<int64_t>(int64_t{map->CellWidth()} * (int64_t{cellX} - x), INT32_MIN, INT32_MAX));
   const int32_t dy = static_cast<int32_t>(std::clamp<int64_t>(int64_t{map->CellHeight()} * (int64_t{cellY} - y), INT32_MIN, INT32_MAX));

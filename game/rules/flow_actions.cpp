@@ -139,8 +139,9 @@ void RunTravelAction(const ScriptAction& action) {
   Location* location = FindLocationByName(name);
   if (location == nullptr) return;
   // Leaving a map for anything but a shop or a script location frees the player's cells on it, once the entry
-  // has succeeded: after a refused entry the player keeps its cell. A still screen keeps the map loaded beneath
-  // it; a map entered instead has taken the place of this one, and the cells went with it.
+  // has succeeded: after a refused entry the player stays where it is and keeps its cell (freed first, the cell
+  // under the player would read as free and others could walk into it). A still screen keeps the map loaded
+  // beneath it; a map entered instead has taken the place of this one, and the cells went with it.
   const Location* current = GetCurrentLocation();
   const TileMap* map = GetCurrentTileMap();
   const uint64_t generation = map != nullptr ? map->Generation() : 0;

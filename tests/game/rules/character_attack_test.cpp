@@ -102,6 +102,26 @@ TEST_F(CharacterAttackTest, ABlowHitsOnAHigherRollAndTheTargetsFacingDecidesItsP
   EXPECT_EQ(foe.facing, 7);
 }
 
+TEST_F(CharacterAttackTest, AnAttackerWithoutAFigureStrikesNothingEvenUnarmed) {
+  StartNextToFoe();
+  Character& foe = *foe_;
+  Character figureless;  // never placed: no figure on the map
+  figureless.x = 1;
+  figureless.y = 2;
+  figureless.base.dexterity = 10;
+  figureless.RecalculateStats();
+  ASSERT_EQ(figureless.sprite, nullptr);
+  ASSERT_EQ(figureless.equipment[kItemKindWeapon], nullptr);
+  foe.stamina = 20;
+  foe.facing = 3;
+  // Rolls that would hit: none of them is drawn, the foe neither loses stamina nor turns.
+  ScriptRandomDraws({3, 6, 100, 6});
+  figureless.AttackCharacter(&foe);
+  EXPECT_EQ(ScriptedDrawsLeft(), 4u);
+  EXPECT_EQ(foe.stamina, 20);
+  EXPECT_EQ(foe.facing, 3);
+}
+
 TEST_F(CharacterAttackTest, AWeaponRunsItsEventsAndFiresItsSpellTakingAChargeOrTurningUnlimited) {
   StartNextToFoe();
   Character& foe = *foe_;

@@ -63,6 +63,8 @@ TEST_F(ConditionsTest, SubjectsOperatorsAndModes) {
       {"gb_n,is smaller than,&&Gold", "0", true},
       {"gb_n,is equal to,10,20", "0", true},
       {"gb_missing,is equal to,1", "0", false},
+      // A name that no variable has is no variable: as a subject naming nothing it reads 0.
+      {"gb_missing,is equal to,0", "0", true},
       {"gb_door,opens,x", "0", false},
       // An unknown subject reads 0.
       {"Charm,is equal to,0", "0", true},
