@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -102,6 +103,14 @@ int DesktopScaleFrom(const char* gdkScale, const char* resources) {
     return 1;
   }
   return 1;
+}
+
+std::string ChooserFontScale(const char* gdkScale, const char* gdkDpiScale) {
+  const int factor = VariableScale(gdkScale);
+  if (factor < 2 || (gdkDpiScale != nullptr && gdkDpiScale[0] != '\0')) return "";
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.6g", 1.0 / factor);
+  return text;
 }
 
 bool VideoReady() {
