@@ -460,7 +460,9 @@ TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
     Play(std::move(steps));
     EXPECT_EQ(FailedStep(), "") << "the program went on after this step";
     EXPECT_EQ(temp_.Exists("Wren.ksv"), inGame);
-    if (inGame) EXPECT_NE(question.find("Save"), std::string::npos) << question;
+    if (inGame) {
+      EXPECT_NE(question.find("Save"), std::string::npos) << question;
+    }
   }
 }
 
