@@ -163,12 +163,12 @@ std::atomic<pid_t> openChooserGroup{0};
 
 void EndOpenChooserAtExit() { EndChooserProcesses(); }
 
-// Starts the chooser's process with its standard output on the pipe. The process belongs to the program: it is
-// told to end (SIGTERM) when the program ends, however that happens (a control signal ends the program at once
-// while the chooser is open), and the program's own signal handlers are not its. It leads a process group of its
+// Starts the chooser's process with its standard output on the pipe and the environment given. The process belongs
+// to the program: it is told to end (SIGTERM) when the program ends, however that happens (a control signal ends the
+// program at once while the chooser is open), and the program's own signal handlers are not its. It leads a process group of its
 // own, which the processes it starts join, so that they end with it (EndChooserProcesses). Between fork and exec
 // only calls that are safe in the copy of a threaded process are made.
-pid_t StartChooserProcess(const std::string& program, char* const* argv, const int pipeEnds[2]) {
+pid_t StartChooserProcess(const std::string& program, char* const* argv, char* const* envp, const int pipeEnds[2]) {
   static const bool endsAtExit = std::atexit(EndOpenChooserAtExit) == 0;
   (void)endsAtExit;
   const pid_t parent = getpid();
@@ -191,7 +191,7 @@ pid_t StartChooserProcess(const std::string& program, char* const* argv, const i
   if (dup2(pipeEnds[1], STDOUT_FILENO) < 0) _exit(127);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
-  execve(program.c_str(), argv, environ);
+  execve(program.c_str(), argv, envp);
   _exit(127);
 }
 
@@ -202,9 +202,16 @@ Asked AskChooser(const std::string& program, std::vector<std::string> arguments,
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // The program's environment, and under a window scale the font scale that keeps the chooser on the screen.
+  std::string fontScale = ChooserFontScale(std::getenv("GDK_SCALE"), std::getenv("GDK_DPI_SCALE"));
+  if (!fontScale.empty()) fontScale = "GDK_DPI_SCALE=" + fontScale;
+  std::vector<char*> envp;
+  for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+  if (!fontScale.empty()) envp.push_back(fontScale.data());
+  envp.push_back(nullptr);
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return Asked::kCouldNotRun;
-  pid_t child = StartChooserProcess(program, argv.data(), pipeEnds);
+  pid_t child = StartChooserProcess(program, argv.data(), envp.data(), pipeEnds);
   close(pipeEnds[1]);
   if (child < 0) {
     close(pipeEnds[0]);

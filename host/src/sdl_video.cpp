@@ -177,6 +177,14 @@ int DesktopScaleFrom(const char* gdkScale, const char* resources) {
   return 1;
 }
 
+std::string ChooserFontScale(const char* gdkScale, const char* gdkDpiScale) {
+  const int factor = VariableScale(gdkScale);
+  if (factor < 2 || (gdkDpiScale != nullptr && gdkDpiScale[0] != '\0')) return "";
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.6g", 1.0 / factor);
+  return text;
+}
+
 bool VideoReady() {
   if (started) return true;
   // Windows draw text: the font database is read meanwhile.

@@ -2,6 +2,8 @@
 // mode (chosen by the test seam, or by SDL_VIDEODRIVER=dummy in the environment). Internal to the host layer.
 #pragma once
 
+#include <string>
+
 namespace host {
 
 // Starts SDL video on first call; false when the dummy driver cannot start in headless mode. When no display can
@@ -44,5 +46,11 @@ void ForgetDesktopPointer();
 // display's resources ("Xft.dpi"), 96 dots an inch to a factor, rounded down; 1 when neither says. Null means
 // unset.
 int DesktopScaleFrom(const char* gdkScale, const char* resources);
+
+// The font scale a desktop's file chooser is run with under the window scale $GDK_SCALE: a chooser sizes its window
+// from its fonts, and at a whole scale of 2 or more that window outgrows the screen, so its fonts are taken back to
+// the size of scale 1 ("0.5" under 2). "" (nothing to set) at scale 1, without a scale, or when the user has set
+// the font scale ($GDK_DPI_SCALE) already.
+std::string ChooserFontScale(const char* gdkScale, const char* gdkDpiScale);
 
 }  // namespace host

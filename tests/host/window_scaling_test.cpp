@@ -262,6 +262,24 @@ TEST(DesktopScale, ComesFromGdkScaleElseTheFontsResolution) {
   }
 }
 
+// A file chooser sizes its window from its fonts: under a whole window scale of 2 or more its fonts are taken back to
+// the size of scale 1, so that the window fits the screen the scale was chosen for; a font scale the user set stays.
+TEST(DesktopScale, TheFileChooserRunsWithTheFontsOfScaleOne) {
+  struct Case {
+    const char* gdkScale;
+    const char* gdkDpiScale;
+    std::string fontScale;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, ""},     {"1", nullptr, ""},   {"2", nullptr, "0.5"}, {"4", "", "0.25"},
+      {"3", nullptr, "0.333333"}, {"2", "1.5", ""},     {"two", nullptr, ""},  {"0", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::ChooserFontScale(c.gdkScale, c.gdkDpiScale), c.fontScale)
+        << (c.gdkScale ? c.gdkScale : "(unset)") << " / " << (c.gdkDpiScale ? c.gdkDpiScale : "(unset)");
+  }
+}
+
 void Say(const std::string& text) {
   if (write(STDERR_FILENO, text.data(), text.size()) < 0) return;
 }

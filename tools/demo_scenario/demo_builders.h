@@ -54,6 +54,11 @@ inline constexpr const char* kWolfSlain = "gb_wolf";
 inline constexpr const char* kTaleTold = "gb_told";
 inline constexpr const char* kNewGameChosen = "2";
 inline constexpr const char* kPlayerClass = "gb_class";
+// The player's speed, in pixels a frame: on the meadow's cells of 32 pixels, at 30 frames a second, about 4.7 cells
+// a second (a rolled speed of 7 to 18 would run 7 to 17).
+inline constexpr int kWalkingSpeed = 5;
+// The condition that holds while a game is in progress.
+inline constexpr const char* kGameInProgress = "GameInProgress";
 
 // The builders, each in a file of its name.
 void AddStory(sw::ScenarioFiles& files, sw::ConfigSpec& config);    // title, menus, help, new game, end

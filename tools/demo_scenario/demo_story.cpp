@@ -1,7 +1,8 @@
 // The demo's story around the places: the title ("StartGame": the theme, then the title screen), the menus and their
-// events, the help, the start of a new game ("Main": level 1, a potion, some gold, the mage's first spell, then the
-// village) and the end of a game ("EndGame": the end screen, which tells how the tale ended; nothing when it is the
-// end of a game that a chosen new game replaces).
+// events (a new game and the end of the game ask before the running game is thrown away), the help, the start of a
+// new game ("Main": level 1, a potion, some gold, the mage's first spell, then the village), the end of a game
+// ("EndGame": the end screen, which tells how the tale ended; nothing when it is the end of a game that a chosen new
+// game replaces) and quitting ("QuitGame": the offer to save the game in progress).
 //
 // The title and the end screens are still screens whose pictures show three buttons: a new game, a saved game and
 // quitting. Each button is a hotspot leading to a place that only gives its command, so the screen stays where it
@@ -150,10 +151,34 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
       {"MenuEnd", kEndGame},         {"MenuInventory", kInventory},     {"MenuCharacter", kCharacterSheet},
       {"MenuSpells", kSpellCasting}, {"MenuJournal", kJournal}};
   for (const auto& [event, command] : commands) {
-    if (command != kNewGame) AddEvent(files, event, EngineEvent(command));
+    if (command != kNewGame && command != kEndGame) AddEvent(files, event, EngineEvent(command));
   }
-  // A new game from the menu ends the running one first: that end passes without the end screen.
-  AddEvent(files, "MenuNew", {{{"", "Change Global", {kTaleTold, "1", kNewGameChosen}}, Engine(kNewGame)}, {}, 0});
+  // A new game or the end of the game from the menu throws the running game away: with a game in progress they ask
+  // first, and "Keep playing", the first choice (Return takes it), leaves the game as it is. A new game ends the
+  // running one first: that end passes without the end screen.
+  AddEvent(files, "MenuNew",
+           {{If(std::string(kGameInProgress) + ",is equal to,0", "new", "ask")},
+            {Labelled("ask", Say("Begin a new game? The game you are playing ends here, and what you have not saved "
+                                 "of it is lost.",
+                                 {{"Keep playing", ""}, {"New game", "new"}})),
+             Labelled("new", Call("BeginNewGame"))},
+            0});
+  AddEvent(files, "BeginNewGame",
+           {{{"", "Change Global", {kTaleTold, "1", kNewGameChosen}}, Engine(kNewGame)}, {}, 0});
+  AddEvent(files, "MenuEnd",
+           {{If(std::string(kGameInProgress) + ",is equal to,1", "ask", "")},
+            {Labelled("ask", Say("End this game? What you have not saved of it is lost.",
+                                 {{"Keep playing", ""}, {"End game", "end"}})),
+             Labelled("end", Engine(kEndGame))},
+            0});
+  // Quitting with a game in progress offers to save it first; "Save" is the first choice, so Return keeps the game.
+  // The program ends after this event whatever the answer, also when the file chooser is cancelled.
+  AddEvent(files, "QuitGame",
+           {{If(std::string(kGameInProgress) + ",is equal to,1", "ask", "")},
+            {Labelled("ask", Say("Save the game before you go? What you have not saved of it is lost.",
+                                 {{"Save", "save"}, {"Quit without saving", ""}})),
+             Labelled("save", Engine(kSaveGame))},
+            0});
   AddEvent(files, "HowToPlay",
            {{Say("Click where you would go: the trader's door, the well, or the road east to the meadow. The buttons "
                  "under the picture open your pack, your spells, your journal and your sheet. On the meadow click to "
@@ -174,10 +199,11 @@ void AddStory(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
                                     "SINCE THE WOLF CAME DOWN TO THE MEADOW,", "NOBODY HAS WALKED THAT WAY."}));
   AddEvent(files, "StartGame", {{{"", "Play music", {"Theme", ""}}, Travel(kTitleScreen)}, {}, 0});
 
-  // A new player, made at level 0, begins at level 1, carries a potion and some gold, a mage knows its first spell,
-  // and the tale starts in the village.
+  // A new player, made at level 0, begins at level 1, walks at a pace a player can steer, carries a potion and some
+  // gold, a mage knows its first spell, and the tale starts in the village.
   AddEvent(files, "Main",
            {{{"", "Attribute", {"Level", "1", "1"}},
+             {"", "Attribute", {"Speed", "1", std::to_string(kWalkingSpeed)}},
              {"", "Items", {"Healing potion", "1"}},
              {"", "Gold", {"1", "30"}},
              {"", "Change Global", {kPlayerClass, "1", "&&Job"}},

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "game/shell/media/sound_effects.h"
 #include "game/world/scene_view.h"
 #include "game/world/tile_map.h"
+#include "host/kernel.h"
 #include "tests/tools/demo_scenario/demo_program_fixture.h"
 
 namespace {
@@ -212,6 +215,34 @@ TEST_F(DemoPlayTest, ANewMageKnowsItsFirstSpellAndTheRoadEastLeadsToTheMeadowAnd
   EXPECT_TRUE(knowsSpark);
 }
 
+// An arrow key held for a second of the game's clock walks the player about four to six cells along the meadow's
+// road: a pace a player can steer. The walk goes towards the farther end of the road from where the player stands.
+TEST_F(DemoPlayTest, AnArrowHeldForASecondWalksFourToSixCells) {
+  int32_t startX = 0, endX = 0, row = 0, endRow = 0, key = VK_RIGHT;
+  auto start = std::make_shared<DWORD>(0);
+  std::vector<InputStep> steps = Join({
+      NewGame("Wren", "human", "fighter"),
+      ToTheMeadow(),
+      {Do([&] {
+         startX = GetCurrentCharacter()->x;
+         row = GetCurrentCharacter()->y;
+         key = startX <= GetCurrentTileMap()->Width() / 2 ? VK_RIGHT : VK_LEFT;
+         *start = GetTickCount();
+         HostTestKey(key, true);
+       }),
+       Reach("a second", [start] { return GetTickCount() - *start >= 1000; }), Do([&] {
+         HostTestKey(key, false);
+         endX = GetCurrentCharacter()->x;
+         endRow = GetCurrentCharacter()->y;
+       })},
+  });
+  EXPECT_EQ(Play(std::move(steps)), 0);
+  EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+  EXPECT_EQ(endRow, row);
+  EXPECT_GE(std::abs(endX - startX), 4);
+  EXPECT_LE(std::abs(endX - startX), 6);
+}
+
 TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
   struct Seen {
     int32_t stamina = 0, maxStamina = 0, magic = 0, maxMagic = 0;
@@ -249,8 +280,9 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
            seen.taleChoices.push_back(Top<MessageDialog>()->ChoiceCaption(choice));
          }
        }),
-       // Its third choice plays on.
-       ClickOn(3), Reach("the tale read", [] { return Quiet() && IsGameInProgress() && Here() == "meadow"; }),
+       // Return takes its first choice, which plays on: the game, not saved since, stays.
+       KeyDown(VK_RETURN), KeyUp(VK_RETURN),
+       Reach("the tale read", [] { return Quiet() && IsGameInProgress() && Here() == "meadow"; }),
        Do([&] { seen.told = Global("gb_told"); })},
       // Told once: the shrine speaks as after the end, still offering rest, and leaving keeps the player on the
       // meadow.
@@ -270,9 +302,9 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
   EXPECT_NE(seen.tale.find("east"), std::string::npos) << seen.tale;
   EXPECT_EQ(seen.tale.find("north"), std::string::npos) << seen.tale;
   ASSERT_EQ(seen.taleChoices.size(), 3u);
-  EXPECT_EQ(seen.taleChoices[0], "New game");
-  EXPECT_EQ(seen.taleChoices[1], "Open a saved game");
-  EXPECT_NE(seen.taleChoices[2], "");
+  EXPECT_EQ(seen.taleChoices[0], "Play on");
+  EXPECT_EQ(seen.taleChoices[1], "New game");
+  EXPECT_EQ(seen.taleChoices[2], "Open a saved game");
   EXPECT_NE(seen.afterTale, seen.before);
   EXPECT_EQ(seen.afterTale.find("tale ends"), std::string::npos);
   EXPECT_NE(seen.afterTale.find("rest"), std::string::npos);
@@ -280,13 +312,13 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
 
 TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen) {
   const std::string savePath = temp_.WindowsPath("Wren.ksv");
-  // The tale's first choice begins a new game (its player made anew), its second opens the game saved in the
+  // The tale's second choice begins a new game (its player made anew), its third opens the game saved in the
   // village; neither shows the end screen on the way.
   struct Case {
     int32_t choice;
     std::string player;
   };
-  for (const Case& test : {Case{1, "Ash"}, Case{2, "Wren"}}) {
+  for (const Case& test : {Case{2, "Ash"}, Case{3, "Wren"}}) {
     SCOPED_TRACE(test.choice);
     struct Seen {
       bool endScreen = false, playing = false;
@@ -296,7 +328,7 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
       if (Here() == "end" || Here() == "fallen") seen.endScreen = true;
     };
     std::vector<InputStep> next;
-    if (test.choice == 1) {
+    if (test.choice == 2) {
       next = Join({{Reach("the new player's name",
                           [noEndScreen] {
                             noEndScreen();
@@ -318,7 +350,7 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
         Read("the wolf's fall", "wolf falls"),
         {ToTheStones(), Reach("the tale", [] { return MessageShown().find("tale ends") != std::string::npos; }),
          Wait(4), Do([&] {
-           if (test.choice == 2) HostTestAnswerFileChooser(savePath.c_str());
+           if (test.choice == 3) HostTestAnswerFileChooser(savePath.c_str());
          }),
          ClickOn(test.choice)},
         next,
@@ -342,13 +374,16 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
   }
 }
 
-// Ctrl+N during a game ends it and begins a new one at once: the end of the game it replaces shows no end screen.
+// Ctrl+N during a game asks first; its second choice ends the game and begins a new one at once: the end of the game
+// it replaces shows no end screen.
 TEST_F(DemoPlayTest, TheMenusNewGameBeginsOneWithoutTheEndScreen) {
   bool endScreen = false, playing = false;
-  std::string player;
+  std::string player, question;
   std::vector<InputStep> steps = Join({
       NewGame("Wren", "human", "fighter"),
       {KeyDown(VK_CONTROL), KeyDown('N'), KeyUp('N'), KeyUp(VK_CONTROL),
+       Reach("the question", [] { return TopLayout() == 1; }), Wait(4), Do([&] { question = MessageShown(); }),
+       ClickOn(2),
        Reach("the new player's name",
              [&endScreen] {
                if (Here() == "end" || Here() == "fallen") endScreen = true;
@@ -362,9 +397,73 @@ TEST_F(DemoPlayTest, TheMenusNewGameBeginsOneWithoutTheEndScreen) {
   });
   EXPECT_EQ(Play(std::move(steps)), 0);
   EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+  EXPECT_NE(question.find("new game"), std::string::npos) << question;
   EXPECT_FALSE(endScreen);
   EXPECT_TRUE(playing);
   EXPECT_EQ(player, "Ash");
+}
+
+// Ctrl+N and Ctrl+E during a game ask before it is thrown away, and Return takes the first choice, which keeps the
+// game as it was.
+TEST_F(DemoPlayTest, ReturnOnTheQuestionBeforeANewGameOrTheEndKeepsTheGame) {
+  for (const char key : {'N', 'E'}) {
+    SCOPED_TRACE(key);
+    struct Seen {
+      std::string question, firstChoice, player, place;
+      bool playing = false;
+    } seen;
+    std::vector<InputStep> steps = Join({
+        NewGame("Wren", "human", "fighter"),
+        {KeyDown(VK_CONTROL), KeyDown(key), KeyUp(key), KeyUp(VK_CONTROL),
+         Reach("the question", [] { return TopLayout() == 1; }), Wait(4), Do([&] {
+           seen.question = MessageShown();
+           seen.firstChoice = Top<MessageDialog>()->ChoiceCaption(1);
+         }),
+         KeyDown(VK_RETURN), KeyUp(VK_RETURN), Reach("the question answered", Quiet), Wait(4), Do([&] {
+           seen.playing = IsGameInProgress();
+           seen.player = GetCurrentCharacter() != nullptr ? GetCurrentCharacter()->GetName() : "";
+           seen.place = Here();
+         })},
+    });
+    EXPECT_EQ(Play(std::move(steps)), 0);
+    EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+    EXPECT_NE(seen.question.find("lost"), std::string::npos) << seen.question;
+    EXPECT_EQ(seen.firstChoice, "Keep playing");
+    EXPECT_TRUE(seen.playing);
+    EXPECT_EQ(seen.player, "Wren");
+    EXPECT_EQ(seen.place, "village");
+  }
+}
+
+// Ctrl+Q during a game offers to save it before the program ends: Return takes "Save", and the game is kept in the
+// file chosen. With no game in progress the program ends without a question.
+TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
+  const std::string savePath = temp_.WindowsPath("Wren.ksv");
+  for (const bool inGame : {false, true}) {
+    SCOPED_TRACE(inGame);
+    std::string question;
+    std::vector<InputStep> steps;
+    if (inGame) {
+      steps = Join({NewGame("Wren", "human", "fighter"),
+                    {KeyDown(VK_CONTROL), KeyDown('Q'), KeyUp('Q'), KeyUp(VK_CONTROL),
+                     Reach("the offer", [] { return TopLayout() == 1; }), Wait(4), Do([&] {
+                       question = MessageShown();
+                       HostTestAnswerFileChooser(savePath.c_str());
+                     }),
+                     KeyDown(VK_RETURN), KeyUp(VK_RETURN)}});
+    } else {
+      steps = {Reach("title", [] { return Showing("title"); }), Wait(4), KeyDown(VK_CONTROL), KeyDown('Q'),
+               KeyUp('Q'), KeyUp(VK_CONTROL)};
+    }
+    // The program ends on its own: a step after the quit is never reached.
+    steps.push_back(Reach("the program's end", [] { return false; }, 60));
+    Play(std::move(steps));
+    EXPECT_EQ(FailedStep(), "") << "the program went on after this step";
+    EXPECT_EQ(temp_.Exists("Wren.ksv"), inGame);
+    if (inGame) {
+      EXPECT_NE(question.find("Save"), std::string::npos) << question;
+    }
+  }
 }
 
 TEST_F(DemoPlayTest, ThePlayersFallEndsTheGameWithTheOfferOfANewOne) {

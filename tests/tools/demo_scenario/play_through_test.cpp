@@ -260,7 +260,7 @@ TEST_F(PlayThroughTest, TheWholeTaleSavedThenOpenedFromTheTitleComesBackAsItWasS
       // The shrine's stones: the end of the tale, kept in the journal.
       WalkUntil("the tale", StonesCell, [] { return MessageShown().find("tale ends") != std::string::npos; }),
       Wait(4), ClickOn(MessageDialog::kJournalButton),
-      Reach("the tale in the journal", [] { return !GetCurrentCharacter()->journal.empty(); }), ClickOn(3),
+      Reach("the tale in the journal", [] { return !GetCurrentCharacter()->journal.empty(); }), ClickOn(1),
       Reach("the tale read", Quiet),
       // Off the stones and on them again: after the end the shrine still offers a rest.
       WalkUntil("off the stones", [] { return Point{StonesCell().x - 1, StonesCell().y}; },
@@ -420,8 +420,9 @@ TEST_F(PlayThroughTest, TheTitleAndTheEndScreenOpenSavedGamesAndComeBackWhenNone
   const std::vector<InputStep> reopened = {
       Wait(4), Do([&] { HostTestAnswerFileChooser(savePath.c_str()); }), ClickHotspot("open a saved game"),
       Reach("the save opened from the end", openedSave), Wait(4),
-      // Ctrl+E ends the game with the plain end screen, and it opens the save too.
+      // Ctrl+E, once its question is answered, ends the game with the plain end screen, and it opens the save too.
       KeyDown(VK_CONTROL), KeyDown('E'), KeyUp('E'), KeyUp(VK_CONTROL),
+      Reach("the question of Ctrl+E", [] { return TopLayout() == 1; }), Wait(4), ClickOn(2),
       Reach("the end of Ctrl+E", [] { return Showing("end") && !IsGameInProgress(); }), Wait(4), Frame("end"),
       Do([&] { HostTestAnswerFileChooser(savePath.c_str()); }), ClickHotspot("open a saved game"),
       Reach("the save opened after Ctrl+E", [=] { return choosers(2 * kCancels + 8)() && openedSave(); })};
@@ -511,6 +512,7 @@ TEST_F(PlayThroughTest, ASaveWhoseMapIsMissingFromTheDataIsRefusedAndTheGameStay
       }),
       // From the end screen.
       KeyDown(VK_CONTROL), KeyDown('E'), KeyUp('E'), KeyUp(VK_CONTROL),
+      Reach("the question of Ctrl+E", [] { return TopLayout() == 1; }), Wait(4), ClickOn(2),
       Reach("the end of Ctrl+E", [] { return Showing("end") && !IsGameInProgress(); }), Wait(4),
       Do([&] { HostTestAnswerFileChooser(lostPath.c_str()); }), ClickHotspot("open a saved game"),
       Reach("the refusal at the end", [=] { return boxes(2)() && Showing("end") && !IsGameInProgress(); })};
