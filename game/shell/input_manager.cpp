@@ -348,6 +348,8 @@ void EnableTextEntry(bool on) {
   }
 }
 
+// 0 sets no limit. Turning text entry on resets the limit to 0, so a 0 that let nothing be typed would leave every
+// text field that sets no limit of its own unable to take a single letter.
 void SetTextLimit(int32_t limit) { State().textLimit = limit; }
 
 void QueueChar(int32_t character) {

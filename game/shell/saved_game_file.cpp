@@ -287,7 +287,9 @@ SavedGameError ReadBody(DataStream& stream, std::string_view scenario, SavedGame
   // Without a stored character there is no sprite to find, and such a game cannot be loaded.
   if (characters < 1) return SavedGameError::kNotLoadable;
   characters = r.Count(characters, 1);
-  // The writer stores the current character alone; any further ones are read and dropped.
+  // The writer stores the current character alone; any further ones are read and dropped. Applied in turn to
+  // the one player, a second character's items, spells, effects and journal would be added to the first's and
+  // its values written over them: one character made of two.
   for (int32_t i = 0; i < characters && r.Ok(); ++i) {
     SavedCharacter character;
     ReadCharacter(r, scenario, &character);

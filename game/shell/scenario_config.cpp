@@ -84,7 +84,8 @@ bool ReadScenarioConfig() {
     std::string volume;
     State().prefs->Get(volume, "music_volume");
     // The value is taken as it parses, out of 0 to 100 too. Only a value whose scaling to the player's volume
-    // (times 256) would overflow 32 bits is brought back to the largest that does not.
+    // (times 256) would overflow 32 bits is brought back to the largest that does not: scaled as it stands, it
+    // would wrap to another volume, as likely negative as not.
     SetMusicVolume(std::clamp(ParseInt(volume), kLowestMusicVolume, kHighestMusicVolume));
   }
   GetField(field, identity, "::", 2);

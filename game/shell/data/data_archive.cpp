@@ -76,6 +76,9 @@ int32_t DataArchive::ReadDirectory() {
     uint16_t folderName = static_cast<uint16_t>(stream.ReadInt16());
     uint16_t entryCount = static_cast<uint16_t>(stream.ReadInt16());
     if (stream.GetError() != 0) break;
+    // A name index past the name table, or an entry whose bytes lie outside the file, refuses the directory:
+    // read as given, the index would read outside the table and the entry would hand a reader bytes that are
+    // not there.
     if (folderName >= nameCount) return kArchiveBadDirectory;
     ArchiveFolder folder;
     folder.name = FolderForm(names[folderName]);
@@ -87,7 +90,9 @@ int32_t DataArchive::ReadDirectory() {
       if (entryName >= nameCount) return kArchiveBadDirectory;
       ArchiveEntry entry;
       entry.name = names[entryName];
-      ToLowerInPlace(entry.name);  // an archive written with capitals still answers lower-cased lookups
+      // An archive written with capitals still answers lower-cased lookups: compared as stored, its files
+      // would be missing although the directory lists them.
+      ToLowerInPlace(entry.name);
       entry.offsetUnits = ReadUInt32At(record + 2);
       entry.length = ReadUInt32At(record + 6);
       if (entry.Offset() + entry.length > fileSize) return kArchiveBadDirectory;
@@ -143,6 +148,8 @@ bool DataArchive::ReadEntryInto(const ArchiveEntry& entry, void* bytes) {
   return error == 0;
 }
 
+// Every entry is read into a block of exactly its own length, whatever its size: a reader that runs past the end
+// of its entry (in the shared stream, or in a reused block) would take another file's bytes for its own.
 std::unique_ptr<DataStream> DataArchive::OpenEntry(const ArchiveEntry& entry, std::string_view path) {
   MemHandle block;
   if (!ReadEntry(entry, block)) return nullptr;
@@ -245,7 +252,8 @@ void ForEachDataFile(std::string_view folderPath, const DataFileProc& perFile, c
   for (const ArchiveEntry& entry : entries) {
     std::unique_ptr<DataStream> stream = archive->OpenEntry(entry, folderName + entry.name);
     if (stream == nullptr) {
-      // An empty or unreadable entry still reaches the reader, as an empty stream under its path.
+      // An empty or unreadable entry still reaches the reader, as an empty stream under its path; a reused
+      // block would show it the bytes of the file read before.
       stream = std::make_unique<DataStream>(folderName + entry.name);
     }
     if (perFile) perFile(*stream);

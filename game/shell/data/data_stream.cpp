@@ -43,7 +43,8 @@ DataStream::DataStream(std::string_view folderPath, std::string_view name) {
     return;
   }
   // A folder path without a drive is joined with the name: keeping the folder path alone as the path would open
-  // the folder, never the file.
+  // the folder, never the file, and a file kept in a folder named from the root without a drive (the preferences
+  // file) would never be read or saved (the settings lost).
   if (!folder.empty() && folder.back() != '/') folder += '/';
   SetPath(folder + std::string(name));
 }
@@ -97,6 +98,9 @@ PlatformError DataStream::CloseFile() {
 
 void DataStream::AttachMemory(MemHandle& block, bool take, uint32_t length) {
   if (&block == &memory_) return;  // the stream's own block is already attached
+  // A file stream still open is closed first. Left open with nothing to close it, the framework's stream stays
+  // shared under the file's path: the next open of that file would be handed it at the position it was left at,
+  // and a whole-file read from there fails on a file that is there.
   CloseFile();
   ResetMemory();
   size_t blockSize = block.Size();
@@ -241,6 +245,8 @@ void DataStream::ReadPString(std::string& out) {
     uint8_t length = 0;
     if (ReadRaw(&length, 1) != 0 || length == 0) return;
     out.resize(length);
+    // A failed read leaves the string empty: kept at its stated length, bytes never read (zeros, or part of a
+    // read) would pass for the stored text.
     if (ReadRaw(out.data(), length) != 0) out.clear();
     return;
   }
@@ -270,7 +276,7 @@ void DataStream::ReadLongString(std::string& out) {
   out.clear();
   if (error_ != 0 || length == 0) return;
   out.resize(length);
-  if (ReadBytes(out.data(), length) != 0) out.clear();
+  if (ReadBytes(out.data(), length) != 0) out.clear();  // as for a short string: no text made of unread bytes
 }
 
 void DataStream::ReadLongStringScrambled(std::string& out, bool add) {
@@ -331,7 +337,9 @@ uint32_t DataStream::GetPosition() const {
 uint32_t DataStream::LastPosition() const {
   // Reading, a move stops on the last byte of the data, not past it (a format rule that stored files rely on);
   // a block being written keeps its end reachable, so that a writer that went back to fill in a field carries on
-  // after what it wrote.
+  // after what it wrote. A written block's size is the bytes written, not its capacity: a move clamped to the
+  // capacity would land past the end of what was written, and the next write would leave bytes never set inside
+  // the data; a reader of the block would take the unwritten tail for data.
   if (written_ || size_ == 0) return size_;
   return size_ - 1;
 }
@@ -420,6 +428,8 @@ int32_t DataStream::Open(uint32_t flags) {
     } else if (write) {
       error_ = PlatformStream::SetSize(stream_, 0);
     }
+    // A failed append or truncation closes the framework's stream as well as leaving file mode: kept open with
+    // nothing to close it, it would be handed to the next open of the file at the position it was left at.
     if (error_ != 0) CloseFile();
     return error_;
   }

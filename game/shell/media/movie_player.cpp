@@ -29,7 +29,8 @@ void MoviePlayer::Terminate() { TerminateQTML(); }
 void MoviePlayer::SetMainWindow(HWND window) { State().mainWindow = window; }
 
 Movie OpenMediaFile(std::string_view path) {
-  // The library takes the path as a counted string.
+  // The library takes the path as a counted string of at most 255 bytes. A longer path opens nothing: copied
+  // whole it would run past the string, and with its count cut to one byte it would name another file.
   if (path.size() > 255) return nullptr;
   uint8_t counted[256];
   counted[0] = static_cast<uint8_t>(path.size());

@@ -15,7 +15,9 @@
 
 namespace {
 
-// A device that keeps reporting a buffer lost is given up on after this many tries (10 ms apart).
+// A device that keeps reporting a buffer lost is given up on after this many tries (10 ms apart), and another
+// error ends the tries at once: tried until it succeeds, a device that never comes back would hold the game in
+// this loop for good.
 constexpr int kRestoreTries = 50;
 // Waiting for a sound, a turn comes this often (sooner when a message comes), as the media timer's turns do while a
 // menu is open.
