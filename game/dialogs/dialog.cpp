@@ -483,8 +483,8 @@ void Dialog::RunModal(std::unique_ptr<Dialog> dialog) {
   }
   SetFrameSkipAllowed(false);
   RestartFrameClock();
-  // A dialog that a running event opens shows itself although the event holds the view's presentation; the
-  // event's hold comes back once the dialog has gone.
+  // A dialog that a running event opens shows itself although the event holds the view's presentation (held,
+  // it would wait for an answer the player cannot see); the event's hold comes back once the dialog has gone.
   SceneView* view = GetSceneView();
   const int32_t hold = view != nullptr ? view->GetUpdateHold() : 0;
   if (view != nullptr) view->SetUpdateHold(0);

@@ -66,8 +66,16 @@ void TextEntryDialog::SetMaxLength(int32_t length) {
 }
 
 void TextEntryDialog::SetText(const std::string& text) {
-  const bool cut = maxLength_ > 0 && text.size() > static_cast<size_t>(maxLength_);
-  Input::SetText(cut ? text.substr(0, static_cast<size_t>(maxLength_)) : text);
+  // The field takes the text as it takes any (its variables expanded) and hands it to the typing; without a
+  // field the typing takes it as written.
+  std::string typed = text;
+  if (auto* field = GetControlAs<TextField>(fieldIndex_)) {
+    field->SetText(text);
+    typed = field->GetText();
+  }
+  // Cut to the limit: typing could never make a longer text.
+  const bool cut = maxLength_ > 0 && typed.size() > static_cast<size_t>(maxLength_);
+  Input::SetText(cut ? typed.substr(0, static_cast<size_t>(maxLength_)) : typed);
 }
 
 bool TextEntryDialog::Confirm() {

@@ -28,7 +28,8 @@ class TextEntryDialog : public Dialog {
  public:
   // The text typed so far.
   std::string Text() const;
-  // Puts a text in the field as typing does, cut to the maximum length (none when 0 or less).
+  // Puts a text in the field as the field's own SetText does (its variables expanded) and makes it the typed
+  // text, cut to the maximum length (none when 0 or less).
   void SetText(const std::string& text);
   // Return: closes when there is a text (true); with none it gives false and the dialog stays open.
   bool Confirm();

@@ -24,6 +24,7 @@ void Layout::ShowLayers() {
   for (ViewLayer* handle : {&panelLayer_, &textLayer_}) {
     if (SceneLayer* layer = handle->Get()) {
       layer->SetVisible(true);
+      // Shown without damage, a layer would stay off the screen until something else over it is drawn again.
       layer->InvalidateAll();
     }
   }
@@ -61,6 +62,8 @@ void Layout::Read(DataStream& stream) {
 }
 
 void ReadLayouts(DataStream& stream) {
+  // The panel picture is forgotten with the old table: kept by its name, a new table naming a picture of the same
+  // name would show the old one.
   FreeLayouts();
   int16_t count = stream.ReadInt16();
   // A table with fewer than 34 records still fills the 34 slots: the missing ones read as empty layouts.

@@ -36,6 +36,7 @@ bool IsTraded(const ItemRecord& item) { return item.price >= 1 && item.kind != k
 
 float ShopPriceFactor(int32_t shopKind) {
   static constexpr std::array<float, 8> kFactors = {0.0f, 0.1f, 0.25f, 0.5f, 1.0f, 2.0f, 3.0f, 4.0f};
+  // A kind the table lacks (a damaged scenario) would be read from beyond its end: the plain price stands in.
   if (shopKind < 0 || shopKind >= static_cast<int32_t>(kFactors.size())) return 1.0f;
   return kFactors[static_cast<size_t>(shopKind)];
 }

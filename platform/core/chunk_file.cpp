@@ -123,7 +123,8 @@ PlatformError FillRecordInfo(PlatformStream* stream, uint32_t i, PlatformFileInf
     FileRef::GetTimes(ref, &info->created, &info->modified);
   }
   if (info->isFolder) {
-    // A folder record whose content is no container shows as empty.
+    // A folder record whose content is no container shows as empty: its error would end a whole listing at
+    // that one record, leaving the records after it unlisted.
     if (ChunkFile::CountRecords(stream, name, &info->size) != kPlatformNoError) info->size = 0;
   } else {
     info->size = ReadBigEndian32(entry.length);
@@ -231,8 +232,9 @@ PlatformError ChunkFile::Create(PlatformStream* stream, uint32_t n) {
 
 bool ChunkFile::FindRecord(PlatformStream* stream, const char* name, uint32_t* index, ChunkIndexEntry* entry) {
   if (stream->chunkIndex == nullptr) return false;
-  // Names compare as stored, cut to 63 bytes: a long name finds the record it was stored as, and a stored name
-  // that fills its 64 bytes without a terminator is found by the name it is listed with.
+  // Names compare as stored, cut to 63 bytes: a long name finds the record it was stored as (compared whole, a
+  // record just added would be reported missing), and a stored name that fills its 64 bytes without a terminator
+  // is found by the name it is listed with; stored names are never read past their 64 bytes.
   size_t length = StoredLength(std::strlen(name));
   for (uint32_t i = 0; i < EntryCount(stream); ++i) {
     const ChunkIndexEntry* candidate = Entry(stream, i);

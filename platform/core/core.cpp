@@ -115,7 +115,7 @@ PlatformError PlatformStartup() {
     platformWindow = window;
   }
   // Once per process, however often the core starts: the runtime's exit list need hold no more than 32
-  // procedures, so a registration at every start would make a later start fail.
+  // procedures, so a registration at every start would make a later, sound start fail as out of memory.
   if (!exitListRegistered) {
     if (std::atexit(ShutdownCoreAtExit) != 0) return undo(kPlatformErrNoMemory);
     exitListRegistered = true;

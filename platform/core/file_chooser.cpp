@@ -79,7 +79,9 @@ OPENFILENAMEA DialogRecord(char* file, DWORD fileSize, const char* title, DWORD 
   return record;
 }
 
-// A dialog's answer when it gave none: Cancel, or the sign that no dialog could be shown.
+// A dialog's answer when it gave none: Cancel, or the sign that no dialog could be shown. A program here always
+// has a module handle, so the console questions are asked when no dialog can be shown (no display): otherwise
+// such a program would report a cancel the user never gave, without asking (a plainly wrong result).
 bool DialogUnavailable() {
   DWORD code = CommDlgExtendedError();
   return code == CDERR_INITIALIZATION;

@@ -48,6 +48,8 @@ class OwnedRef {
 
 // The root reference resolved by the folder and then by the name.
 PlatformError ResolveItem(FolderRef folder, FolderRef name, OwnedRef* out) {
+  // Used before start-up, the root reference is still null and every resolve would read through it (a crash);
+  // so the file manager starts itself on first use.
   if (!started) {
     PlatformError error = PlatformFileSystemStartup();
     if (error != kPlatformNoError) return error;
@@ -259,6 +261,8 @@ PlatformError PlatformCheckFolderItem(FolderRef folder, FolderRef name) {
 }
 
 PlatformError PlatformSetDefaultFolder(FolderRef folder, FolderRef name) {
+  // Folder and name are resolved together before the root changes: a root set to the folder while stepping into
+  // the name then fails would leave every later name read and written in a folder nobody chose (wrong items).
   OwnedRef ref;
   PlatformError error = ResolveItem(folder, name, &ref);
   if (error != kPlatformNoError) return error;
@@ -288,7 +292,7 @@ PlatformError PlatformGetFullPath(FolderRef folder, FolderRef name, char* buffer
     } else if (error == kPlatformNoError) {
       // A text name is appended as it stands: it need not exist. One item has one path text, which callers
       // compare: no "/" is put after the root's "C:/" (giving "C://a.txt" for "C:/a.txt"), and an empty name adds
-      // no "/" to the folder's own text.
+      // no "/" to the folder's own text; a second text would make one item compare as two (a wrong result).
       error = FileRef::GetPathText(ref.Get(), buffer, size);
       const char* text = reinterpret_cast<const char*>(name);
       if (error == kPlatformNoError && text != nullptr && text[0] != '\0') {

@@ -614,7 +614,8 @@ PlatformError FileRef::Create(PlatformHandle* folder, const PlatformFileInfo* in
     }
   }
   // The reference keeps the one spelling of the path that resolving gives, with "\" between its names, so that
-  // streams opened through it are shared with those opened by path text.
+  // streams opened through it are shared with those opened by path text: two streams on one file would each keep
+  // their own container header and index, and the writes of one would undo the other's (lost data).
   for (char* p = path; *p != '\0'; ++p) {
     if (*p == '/') *p = '\\';
   }

@@ -177,7 +177,9 @@ PlatformError MemoryResize(PlatformStream* s, uint32_t n) {
   uint32_t old = PlatformHandle::GetSize(s->memory);
   PlatformError error = PlatformHandle::SetSize(s->memory, n);
   if (error != kPlatformNoError) return error;
-  if (n > old) PlatformClearBlock(static_cast<uint8_t*>(s->memory->data) + old, n - old);  // no stale bytes
+  // The grown part is cleared: a write past the end or a larger size would otherwise leave whatever the heap
+  // held in the stream's bytes, to be read back as its data (corrupted data).
+  if (n > old) PlatformClearBlock(static_cast<uint8_t*>(s->memory->data) + old, n - old);
   s->size = n;
   return kPlatformNoError;
 }
@@ -278,7 +280,8 @@ PlatformError PlatformStream::Close(PlatformStream* stream) {
     if (!CloseHandle(file)) error = LastFileError();
   }
   if (error != kPlatformNoError) {
-    // A failed close keeps the stream listed, with the use it still needs to be closed again.
+    // A failed close keeps the stream listed, with the use it still needs to be closed again: left at 0, the
+    // next close would count -1, take the stream as still used and report success with the file left open.
     stream->useCount = 1;
     Link(stream);
     return error;
@@ -348,7 +351,9 @@ PlatformError Win32Stream::Open(PlatformHandle* ref, bool writable, PlatformStre
   if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
     error = LastFileError();
   } else if (high != 0) {
-    error = kPlatformErrFile;  // a stream counts its bytes in 32 bits
+    // A stream counts its bytes in 32 bits: sized by the low half, a larger file would be read short and cut
+    // to that size by the first resize or write past it (lost data).
+    error = kPlatformErrFile;
   }
   if (error != kPlatformNoError) {
     CloseHandle(file);

@@ -53,7 +53,9 @@ PlatformError InterfacePage::SendElementMessage(InterfacePage* page, InterfaceEl
       SetTextColor(dc, interface_internal::ColorRefOf(page->foreground));
       SetBkColor(dc, interface_internal::ColorRefOf(page->background));
     } else if (message != kElementDetach && message != kElementDispose) {
-      return kPlatformErrNoMemory;  // an element is always taken down, even once its window has gone
+      // An element is always taken down, even once its window has gone: refused, its handler would never
+      // destroy its child windows, which would go on reporting to the freed element (a crash).
+      return kPlatformErrNoMemory;
     }
   }
   interface_internal::Globals& globals = State();

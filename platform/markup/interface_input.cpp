@@ -26,7 +26,8 @@ constexpr UINT kLastMouseMessage = 0x209;
 
 // The page of a window: the page that owns it, else a root page on it, else any page on it. A root page before a
 // child page: the window's input, painting and activation are the root page's to handle for the whole tree (a
-// child page never activates, and would paint only its own area).
+// child page never activates, and would paint only its own area: clicks would do nothing and the rest of the
+// window would stay unpainted).
 InterfacePage* PageOfWindow(HWND window) {
   InterfacePage* root = nullptr;
   InterfacePage* any = nullptr;

@@ -100,7 +100,7 @@ PlatformError LoadBackground(InterfacePage* page, PlatformError* lookupError) {
   if (name == nullptr || name[0] == '\0') return kPlatformNoError;
   PlatformFileInfo info;
   PlatformError error = PlatformGetFileInfo(page->folder, name, &info, false);
-  if (error == kPlatformErrFileNotFound || error == kPlatformErrPathNotFound || error == kPlatformErrBadFileName) {
+  if (error == kPlatformErrFileNotFound) {
     char message[256];
     PlatformFormatString(message, sizeof message, "Unable to load background '%s'", name);
     return kPlatformNoError;

@@ -28,7 +28,8 @@ bool IsInside(const MarkupNode* node, const MarkupNode* ancestor) {
 }
 
 // A parameter takes a value unless a parameter of the same name encloses it (its value brought it back) or it
-// lies kParameterNesting parameters deep.
+// lies kParameterNesting parameters deep: a value naming itself would be substituted for ever, and values that
+// each hold two parameters of the next name would double the page at every level until memory runs out.
 bool MayTakeValue(const MarkupNode* parameter, const char* name) {
   int depth = 0;
   for (const MarkupNode* at = parameter->parent; at != nullptr; at = at->parent) {

@@ -25,7 +25,9 @@ int32_t ParseMarkupInteger(const char* text) {
   for (const char* p = text; *p != '\0' && *p != ','; ++p) {
     if (*p >= '0' && *p <= '9') {
       value = value * 10 + (*p - '0');
-      if (value > kLimit) value = kLimit;  // saturates instead of wrapping
+      // Saturates instead of wrapping: a long digit run in a page would otherwise turn a large width or
+      // position into a negative or small one (and overflow a 32-bit accumulator).
+      if (value > kLimit) value = kLimit;
     } else if (*p == '-') {
       negative = true;
     }

@@ -3,7 +3,9 @@
 //
 // The calls keep their system names and meanings. What this platform cannot honour reports the documented
 // failure value: threads cannot be suspended or terminated from outside (SuspendThread answers (DWORD)-1,
-// TerminateThread FALSE). Thread priorities are recorded but do not change the scheduler. Error codes of failed
+// TerminateThread FALSE): a thread stopped at an arbitrary point would leave the locks it holds taken and the
+// memory it was writing half-written (corrupted data, and a hang in every later wait for those locks), so threads
+// here end themselves when asked. Thread priorities are recorded but do not change the scheduler. Error codes of failed
 // calls (GetLastError) belong to the files layer (host/errors.h) and are not set here.
 #pragma once
 

@@ -81,6 +81,18 @@ TEST_F(PlayerChoiceDialogsTest, ANameTakesThirtyCharactersAndItsButtonIsOkOnceSo
   EXPECT_EQ(Player().GetName(), std::string(30, 'a'));
 }
 
+// A name put into the field is the field's text: its variables are expanded, and typing goes on from it.
+TEST_F(PlayerChoiceDialogsTest, ANamePutInTheFieldHasItsVariablesExpanded) {
+  LoadWithWindow();
+  Player().SetName("Ann");
+  PlayerNameDialog dialog;
+  dialog.SetText("&&Name of the hills");
+  EXPECT_EQ(dialog.Text(), "Ann of the hills");
+  auto* field = dialog.GetControlAs<TextField>(0);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetText(), "Ann of the hills");
+}
+
 // A dialog opened and closed above the name dialog (a game command taken while it is open) hands the typing back,
 // and the name keeps its limit.
 TEST_F(PlayerChoiceDialogsTest, ANameIsStillTypedAfterADialogAboveItCloses) {

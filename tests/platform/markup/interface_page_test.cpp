@@ -110,6 +110,16 @@ TEST_F(Pages, MissingBackgroundShowsThePageColourAndSectionTitleStandsAlone) {
   EXPECT_EQ(client.right, 120);
 }
 
+TEST_F(Pages, ABackgroundNameThatIsNoFileNameOpensThePageAndIsReportedAtTheEnd) {
+  // Only a file that does not exist counts as no background; a name the lookup refuses ("b:c.bmp" holds a raw
+  // ":") still lets the page open and is returned once it has.
+  const std::string folder = driver_.WritePages(
+      "badname", "<INTERFACE BGCOLOR=#102030 BACKGROUND=b:c.bmp RECT=0,0,120,80><PAGE TITLE=Only/></INTERFACE>");
+  EXPECT_EQ(driver_.Open(folder), kPlatformErrBadFileName);
+  EXPECT_EQ(driver_.PixelAt(60, 40), 0x00102030u);
+  EXPECT_EQ(WindowText(), "Only");
+}
+
 TEST_F(Pages, AnotherFileOpenedByTheOpenerBringsItsOwnLayout) {
   ASSERT_EQ(driver_.Open(driver_.WritePages("wide", "<INTERFACE WIDTH=500 HEIGHT=100><PAGE/></INTERFACE>")),
             kPlatformNoError);
