@@ -258,6 +258,9 @@ void PictureRef::GetPicture() {
   } else if (still_ != nullptr) {
     still_->Lock();
   } else if (!name_.empty()) {
+    // A reference without a name loads nothing: it is asked for its picture before every drawing, and each failed
+    // load tries every picture extension and purges every pool's unheld pictures, so that every frame would read
+    // the game's pictures from disk again.
     SetStill(PictureCache::Load(name_.c_str()));
   }
 }
