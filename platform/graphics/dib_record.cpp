@@ -155,7 +155,13 @@ DibRecord* DibRecord::Create(HDC dc, const Rect* bounds, PixelFormatCode format,
   const int64_t height = bounds->Height();
   PixelChannels channels;
   const int32_t bytesPerPixel = PlatformPixelFormat(format, &channels);
-  if (bytesPerPixel < 0 || width <= 0 || height <= 0 || width > kMaxWorldSide || height > kMaxWorldSide) {
+  // Without a DC a record of no width or height is an empty buffer, the pixels of an empty surface. A record on a
+  // DC is refused at that size: a window world over an empty client area (a minimised window) would be rebuilt
+  // empty at its first lock and blank at the next size, throwing its picture away; refused, the world keeps its
+  // pixels until the client area has a size again.
+  const bool empty = width == 0 || height == 0;
+  if (bytesPerPixel < 0 || width < 0 || height < 0 || (empty && dc) || width > kMaxWorldSide ||
+      height > kMaxWorldSide) {
     result = kPlatformErrBadData;
     return nullptr;
   }

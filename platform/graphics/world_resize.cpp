@@ -36,7 +36,8 @@ PlatformWorld* MaskSurface(PlatformWorld*, const Rect* bounds) {
   return PlatformWorld::CreateSurface(bounds, kPixelFormat8, &GreyPalette);
 }
 
-// Draws world into a new surface of the given bounds with draw(fresh, world) and exchanges the pixel maps.
+// Draws world into a new surface of the given bounds with draw(fresh, world) and exchanges the pixel maps. A
+// failed drawing keeps the old pixel map: exchanging it would replace the world's pixels with a half-drawn map.
 template <class Make, class Draw>
 PlatformError Rebuild(PlatformWorld* world, const Rect* bounds, Make make, Draw draw) {
   PlatformWorld* fresh = make(world, bounds);
@@ -51,12 +52,15 @@ PlatformError Rebuild(PlatformWorld* world, const Rect* bounds, Make make, Draw 
 
 PlatformError PlatformWorld::SetBounds(PlatformWorld* world, PlatformWorld* maskWorld, const Rect* bounds) {
   if (!world || !world->pixelMap || !bounds || (maskWorld && !maskWorld->pixelMap)) return kPlatformErrBadData;
-  if (IsLocked(world) || IsLocked(maskWorld)) return kPlatformErrWorldLocked;
+  if (IsLocked(world)) return kPlatformErrWorldLocked;
   PixelMap* map = world->pixelMap;
   if (bounds->Width() == map->bounds.Width() && bounds->Height() == map->bounds.Height()) {
     map->bounds = *bounds;  // the same size: the world only moves
     return kPlatformNoError;
   }
+  // A locked mask is refused before anything is rebuilt: exchanging its pixel map would dispose the pixels its
+  // locker is still writing, and the world would be resized without its mask.
+  if (IsLocked(maskWorld)) return kPlatformErrWorldLocked;
   PlatformError error = Rebuild(world, bounds, SurfaceLike, [](PlatformWorld* fresh, PlatformWorld* old) {
     return PlatformCopyBits(fresh, nullptr, 1, old, nullptr, nullptr, nullptr);
   });
@@ -69,12 +73,14 @@ PlatformError PlatformWorld::SetBounds(PlatformWorld* world, PlatformWorld* mask
 PlatformError PlatformWorld::ExpandPattern(PlatformWorld* world, PlatformWorld* maskWorld) {
   constexpr int64_t kMinimum = 128;
   if (!world || !world->pixelMap || (maskWorld && !maskWorld->pixelMap)) return kPlatformErrBadData;
-  if (IsLocked(world) || IsLocked(maskWorld)) return kPlatformErrWorldLocked;
+  if (IsLocked(world)) return kPlatformErrWorldLocked;
   const Rect old = world->pixelMap->bounds;
   const int64_t width = old.Width();
   const int64_t height = old.Height();
-  if (width <= 0 || height <= 0) return kPlatformErrBadData;  // an empty pattern never grows to the minimum
   if (width >= kMinimum && height >= kMinimum) return kPlatformNoError;
+  if (width <= 0 || height <= 0) return kPlatformErrBadData;  // an empty pattern never grows to the minimum
+  // A locked mask is refused before anything is rebuilt, as in SetBounds.
+  if (IsLocked(maskWorld)) return kPlatformErrWorldLocked;
   // Whole copies of the pattern until each side is at least the minimum.
   const int64_t newWidth = width >= kMinimum ? width : width * ((kMinimum + width - 1) / width);
   const int64_t newHeight = height >= kMinimum ? height : height * ((kMinimum + height - 1) / height);

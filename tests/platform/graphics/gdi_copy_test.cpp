@@ -159,4 +159,24 @@ TEST(GdiCopyTest, ModesGdiCannotDrawAreRefused) {
   EXPECT_EQ(section.Colours(), (std::vector<uint32_t>(4, 0)));
 }
 
+TEST(GdiCopyTest, EmptyOrInvertedRectanglesDrawNothingInEveryKind) {
+  WorldPtr source = MakeSurface(2, 2, 32);
+  FillStored(source.get(), 0xFFFFFF);
+  WorldPtr mask = MakeMask(2, 2);
+  FillStored(mask.get(), 255);
+  SectionDc section(2, 2);
+  const Rect whole{0, 0, 2, 2}, empty{1, 1, 1, 2}, inverted{2, 0, 0, 2};
+  const TransferMode copy{0, {255}}, byMask{1, {0}}, key{5, {0x12, 0x34, 0x56, 0x78}};
+  DibRecord* dib = source->pixelMap->dib;
+  DibRecord* maskDib = mask->pixelMap->dib;
+  for (const Rect* d : {&empty, &inverted, &whole}) {
+    const Rect* s = d == &whole ? &empty : &whole;
+    EXPECT_EQ(PlatformCopyBitsGdi(section.dc(), d, dib, nullptr, &copy, s), kPlatformNoError);
+    EXPECT_EQ(PlatformCopyBitsGdi(section.dc(), d, dib, maskDib, &byMask, s), kPlatformNoError);
+    EXPECT_EQ(PlatformCopyBitsGdi(section.dc(), d, dib, nullptr, &key, s), kPlatformNoError);
+    EXPECT_EQ(PlatformCopyBitsGdi(section.dc(), s, dib, nullptr, &copy, d), kPlatformNoError);
+  }
+  EXPECT_EQ(section.Colours(), (std::vector<uint32_t>(4, 0)));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/graphics/copy_bits.h"
 #include "platform/graphics/dib_record.h"
 #include "platform/graphics/graphics_port.h"
 #include "world_fixture.h"
@@ -103,13 +104,27 @@ TEST(SurfaceTest, DibHeadersDescribeTheStoredLayout) {
 }
 
 TEST(SurfaceTest, RefusesBadSizesAndFormats) {
-  const Rect bad[] = {{0, 0, 0, 5}, {0, 0, 5, -1}, {0, 0, 40000, 1}, {0, 0, 1, 32001}, {0, 0, 16384, 16384}};
+  const Rect bad[] = {{0, 0, 5, -1}, {0, 0, 40000, 1}, {0, 0, 1, 32001}, {0, 0, 16384, 16384}};
   for (const Rect& r : bad) {
     EXPECT_EQ(PlatformWorld::CreateSurface(&r, 32, nullptr), nullptr) << r.right << "x" << r.bottom;
   }
   const Rect fine{0, 0, 4, 4};
   EXPECT_EQ(PlatformWorld::CreateSurface(&fine, 17, nullptr), nullptr);
   EXPECT_EQ(PlatformWorld::CreateSurface(nullptr, 32, nullptr), nullptr);
+}
+
+TEST(SurfaceTest, EmptyBoundsGiveAnEmptySurface) {
+  // Rows of ((0 x bits + 31) / 32) x 4 = 0 bytes: a world holding no pixels, which copies and locks take.
+  for (const Rect& r : {Rect{0, 0, 0, 5}, Rect{3, 4, 9, 4}}) {
+    WorldPtr world(PlatformWorld::CreateSurface(&r, 32, nullptr));
+    ASSERT_NE(world, nullptr) << r.right << "x" << r.bottom;
+    Rect b;
+    EXPECT_TRUE(Rect::Equal(PlatformWorld::GetBounds(world.get(), &b), &r));
+    EXPECT_EQ(world->pixelMap->rowBytes, r.Width() == 0 ? 0 : 24);
+    WorldPtr source = MakeSurface(2, 2, 32);
+    EXPECT_EQ(PlatformCopyBits(world.get(), nullptr, 0, source.get(), nullptr, nullptr, nullptr), kPlatformNoError);
+    EXPECT_EQ(PlatformCopyBits(source.get(), nullptr, 0, world.get(), nullptr, nullptr, nullptr), kPlatformNoError);
+  }
 }
 
 TEST(SurfaceTest, FormatKeysAndPalettes) {

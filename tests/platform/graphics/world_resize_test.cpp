@@ -38,6 +38,23 @@ TEST(WorldResizeTest, SetBoundsMovesOrResizes) {
   PlatformWorld::EndDrawing(world.get(), nullptr);
 }
 
+TEST(WorldResizeTest, OnlyTheWorldsLockStopsAMoveOrALargePattern) {
+  // A locked mask does not stop what leaves the mask alone: a move to a rect of the same size, and a pattern
+  // already 128 pixels each way. A resize, which rebuilds the mask, refuses it.
+  WorldPtr world = MakeSurface(128, 128, 32);
+  WorldPtr mask = MakeMask(128, 128);
+  ASSERT_EQ(PlatformWorld::BeginDrawing(mask.get(), nullptr, nullptr, nullptr), kPlatformNoError);
+  const Rect moved{10, 20, 138, 148};
+  EXPECT_EQ(PlatformWorld::SetBounds(world.get(), mask.get(), &moved), kPlatformNoError);
+  Rect b;
+  EXPECT_TRUE(Rect::Equal(PlatformWorld::GetBounds(world.get(), &b), &moved));
+  EXPECT_EQ(PlatformWorld::ExpandPattern(world.get(), mask.get()), kPlatformNoError);
+  const Rect smaller{0, 0, 64, 64};
+  EXPECT_EQ(PlatformWorld::SetBounds(world.get(), mask.get(), &smaller), kPlatformErrWorldLocked);
+  EXPECT_TRUE(Rect::Equal(PlatformWorld::GetBounds(world.get(), &b), &moved));
+  PlatformWorld::EndDrawing(mask.get(), nullptr);
+}
+
 TEST(WorldResizeTest, ResizedFormatIsBuiltFromTheChannelWidths) {
   struct Case {
     PixelFormatCode before;
