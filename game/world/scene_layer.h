@@ -45,8 +45,9 @@ class SceneLayer {
  public:
   static constexpr int32_t kScreenMode = 1;
   static constexpr int32_t kMapMode = 2;
-  // Step counts of moves stop here (half an hour of frames), so that a crawl at a tiny speed still ends.
-  static constexpr uint32_t kMaxMoveSteps = 54000;
+  // The step count of a move whose number of steps does not fit the count (a crawl at a tiny speed): converting
+  // it would overflow. One below the largest count, so that the steps done can still pass it and the move ends.
+  static constexpr uint32_t kMaxMoveSteps = UINT32_MAX - 1;
 
   // An image of a running transition, and its entry once the transition has put it on the list.
   struct TransitionItem {

@@ -190,7 +190,9 @@ bool Sprite::StrikeWithMissile() {
       int32_t shooterBound = shooter != nullptr ? shooter->current.dexterity : 0;
       if (facing) shooterBound >>= 1;
       const int32_t shooterRoll = RandomRange(0, shooterBound);
-      // Only a roll above the target's hits, so the ratio never divides by a roll of 0.
+      // Only a roll above the target's hits, and only then is the ratio worked out: the damage is used for nothing
+      // else, and worked out for every roll a shooter's roll of 0 would divide by zero, leaving an infinite share
+      // of the protection that no whole number holds.
       if (shooterRoll > targetRoll) {
         const double ratio = std::max(static_cast<double>(targetRoll) / shooterRoll, kLowestRatio);
         int32_t dealt = damage;

@@ -515,6 +515,9 @@ const MapLayerRecord& TileMap::ItemSlot() const {
 void TileMap::RegisterLayers() {
   SceneView* view = GetSceneView();
   if (view == nullptr) return;
+  // One push for the whole pass and one pop at its end, so that the caller's selection comes back: a push for each
+  // layer against the single pop would leave the map's uppermost file layer selected in the caller's place, and an
+  // entry per layer on the stack at every entry to a map.
   view->PushLayer();
   auto use = [&](const MapLayerRecord& record) {
     if (SceneLayer* layer = record.Layer()) {

@@ -481,6 +481,8 @@ void TileMap::PlaceItemPile(int32_t amount, int32_t x, int32_t y) {
   if (amount < 1) return;
   ItemRecord pile;
   pile.kind = kItemKindGoldPile;
+  // The record holds the amount in 16 bits: a larger pile holds the largest amount there is room for, where cut to
+  // 16 bits it would become a pile of negative gold, or of none.
   pile.price = static_cast<int16_t>(std::min<int32_t>(amount, INT16_MAX));
   pile.pictureName = GetPileItemName();
   AddItem(&pile, x - 1, y - 1, 1, 0, true);

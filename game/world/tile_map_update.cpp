@@ -320,7 +320,9 @@ bool TileMap::RunRound() {
   inRound_ = true;
   ++roundCounter_;
 
-  // Every character's effects; one taken off the map meanwhile is passed over.
+  // Every character's effects, for the characters on the map as the round began; one taken off the map meanwhile
+  // is passed over. Following each character to the next in the list, a character that an effect took off the map
+  // would lead the walk on through the removed characters, ticking their effects too.
   std::vector<Character*> listed;
   for (const auto& character : characters_) listed.push_back(character.get());
   for (Character* character : listed) {

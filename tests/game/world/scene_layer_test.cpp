@@ -197,6 +197,14 @@ TEST_F(SceneLayerTest, MovesWithoutDistanceOrSpeedHaveNoSteps) {
   EXPECT_EQ(crawl->Moves().front().stepCount, SceneLayer::kMaxMoveSteps);
 }
 
+TEST_F(SceneLayerTest, ALongSlowMoveKeepsEveryOneOfItsSteps) {
+  // 100,000 pixels at one pixel a frame: the distance over the speed, truncated.
+  SceneLayer* layer = view_->AddDefaultLayer(SceneLayer::kMapMode).Layer();
+  layer->StartMove(0, -100000, 1.0f);
+  EXPECT_EQ(layer->Moves().front().stepCount, 100000u);
+  EXPECT_FLOAT_EQ(layer->Moves().front().stepY, -1.0f);
+}
+
 TEST_F(SceneLayerTest, ATransitionModeWithoutItsTransitionPlacesDirectly) {
   SceneLayer* layer = view_->AddDefaultLayer(SceneLayer::kScreenMode).Layer();
   auto dot = Solid(1, 1, kRed);
