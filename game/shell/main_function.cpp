@@ -41,6 +41,7 @@ namespace {
 
 struct ProgramState {
   int32_t exitCode = 1;
+  bool quitCodeGiven = false;  // a quit message has set the exit code
   HCURSOR gameCursor = nullptr;
   BOOL screenSaver = FALSE;  // the screen saver's setting before the program started
   bool ending = false;       // the game's data is being freed, or has been
@@ -82,6 +83,10 @@ bool RunStartupSteps(Stopwatch& steps, std::string& error) {
   BuildScenarioMenus();
   steps.Lap("AddCustomMenus");
   SetCursor(nullptr);
+  // A run that started ends with 0 unless a quit message carries another code. Kept at 1, every quit the player
+  // chose (Exit, the title's own quit, closing the window) would tell the caller that the program failed; a failed
+  // start-up still ends with 1.
+  if (!State().quitCodeGiven) State().exitCode = 0;
   CallEventName("StartGame");
   SetCursor(nullptr);
   RunMainLoop();
@@ -134,6 +139,7 @@ BOOL EndProgramOnConsoleEvent(DWORD event) {
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ProgramState& s = State();
   s.exitCode = 1;
+  s.quitCodeGiven = false;
   s.ending = false;
   s.gameCursor = LoadCursorA(nullptr, IDC_ARROW);
   SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
@@ -213,7 +219,10 @@ int32_t ShutdownGame() {
   return 0;
 }
 
-void SetQuitExitCode(int32_t code) { State().exitCode = code; }
+void SetQuitExitCode(int32_t code) {
+  State().exitCode = code;
+  State().quitCodeGiven = true;
+}
 int32_t GetQuitExitCode() { return State().exitCode; }
 HCURSOR GetGameCursor() { return State().gameCursor; }
 

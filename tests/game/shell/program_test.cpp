@@ -253,7 +253,7 @@ TEST_F(ProgramTest, FirstFrameShowsTheStartPictureAndControlQEndsTheGame) {
   WriteArchive(SmallScenario(SmallConfig()));
   Script script;
   script.steps = {UntilRunning, PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   EXPECT_TRUE(BoxTexts().empty());
   ASSERT_TRUE(script.seen.sawFrame);
   EXPECT_EQ(script.seen.title, "Vale");
@@ -275,7 +275,7 @@ TEST_F(ProgramTest, ClosingTheWindowEndsTheLoop) {
     HostTestCloseWindow(window);
     return true;
   }};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   ExpectEndedAfterTheScript(script);
 }
 
@@ -305,7 +305,7 @@ TEST_F(ProgramTest, DeactivationPausesTheGame) {
                   },
                   [](HWND, Observed&) { return (GetRunState() & kRunPaused) == 0; },
                   PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   EXPECT_TRUE(script.seen.paused);
 }
 
@@ -314,7 +314,7 @@ TEST_F(ProgramTest, ArchiveAndLooseTreeGiveTheSameRecordsAndLayouts) {
   WriteArchive(files);
   Script packed;
   packed.steps = {UntilRunning, PressCtrlQ};
-  EXPECT_EQ(Run(packed), 1);
+  EXPECT_EQ(Run(packed), 0);
   ExpectEndedAfterTheScript(packed);
 
   HostTestResetWindowSystem();
@@ -322,7 +322,7 @@ TEST_F(ProgramTest, ArchiveAndLooseTreeGiveTheSameRecordsAndLayouts) {
   temp_.WriteFile("cs.cfg", "-pTree\n");
   Script loose;
   loose.steps = {UntilRunning, PressCtrlQ};
-  EXPECT_EQ(Run(loose), 1);
+  EXPECT_EQ(Run(loose), 0);
   ExpectEndedAfterTheScript(loose);
 
   EXPECT_TRUE(BoxTexts().empty());
@@ -340,7 +340,7 @@ TEST_F(ProgramTest, WindowedSwitchKeepsTheWindowAndAsksNothing) {
   WriteArchive(SmallScenario(config), "-w -f -pData/Data001.dat");
   Script script;
   script.steps = {UntilRunning, PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   ExpectEndedAfterTheScript(script);
   EXPECT_TRUE(BoxTexts().empty());
   EXPECT_FALSE(script.seen.fullscreen);
@@ -354,7 +354,7 @@ TEST_F(ProgramTest, WindowModeZeroAsksAndKeepsTheAnswer) {
   HostTestAnswerMessageBox(IDYES);
   Script script;
   script.steps = {UntilRunning, PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   ExpectEndedAfterTheScript(script);
   auto boxes = HostTestMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -372,7 +372,7 @@ TEST_F(ProgramTest, WindowModeZeroAsksAndKeepsTheAnswer) {
   HostTestClearMessageBoxes();
   Script again;
   again.steps = {UntilRunning, PressCtrlQ};
-  EXPECT_EQ(Run(again), 1);
+  EXPECT_EQ(Run(again), 0);
   ExpectEndedAfterTheScript(again);
   EXPECT_TRUE(HostTestMessageBoxes().empty());
   EXPECT_TRUE(again.seen.fullscreen);
@@ -396,7 +396,7 @@ TEST_F(ProgramTest, PreferencesThatCannotBeSavedAreToldAndTheOldFileStays) {
   script.steps = {UntilRunning, PressCtrlQ};
   int code = Run(script);
   HostResetFileFaults();
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Do you want to play this game in fullscreen mode?",
                                                   "Cannot save the preferences file : \n" + posix}));
   EXPECT_EQ(ReadWholeFile(posix), before);
@@ -435,7 +435,7 @@ TEST_F(ProgramTest, MenusFollowTheScenarioListsWithinTheirRanges) {
                     return true;
                   },
                   PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   EXPECT_EQ(counts.bar, 3);
   EXPECT_EQ(counts.file, 100);  // 99 scenario items (1300 to 1398) and Exit; the rest would reach 1399
   EXPECT_EQ(counts.help, 2);
@@ -452,7 +452,7 @@ TEST_F(ProgramTest, WithoutGameItemsTheBarHasFileAndHelp) {
                     return GetGameMenu() == nullptr;
                   },
                   PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   EXPECT_EQ(bar, 2);
 }
 
@@ -506,7 +506,7 @@ TEST_F(ProgramTest, TheAboutBoxShowsItsPictureUntilAClickAndClosingItRedrawsTheV
                     return true;
                   },
                   PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   marker.reset();
   EXPECT_EQ(during, 0x000000C8u);
   EXPECT_EQ(corner, 0x00000000u);
@@ -559,7 +559,7 @@ TEST_F(ProgramTest, AMenuItemRunsItsEventAndOtherCommandsAreIgnoredMeanwhile) {
                     return true;
                   },
                   PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   EXPECT_TRUE(runningDuring);
   EXPECT_EQ(centre, 0x00C8B428u);
   EXPECT_EQ(looks, "1");
@@ -588,7 +588,7 @@ TEST_F(ProgramTest, ControlQEndsTheGameOverAMessageThatAnEventOpened) {
                     runningDuring = IsScriptRunning();
                     return PressCtrlQ(window, seen);
                   }};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   ExpectEndedAfterTheScript(script);
   EXPECT_TRUE(runningDuring);
 }
@@ -637,7 +637,7 @@ TEST_F(ProgramTest, TheNewGameCommandIsIgnoredWhileItsOwnDialogsAreOpen) {
                     return true;
                   },
                   PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   EXPECT_EQ(openBefore, 1u);
   EXPECT_EQ(openAfter, 1u);
   EXPECT_TRUE(playing);

@@ -253,7 +253,7 @@ TEST_F(GameShellTest, SaveThenOpenRestoresTheSavedFieldsThroughTheShell) {
       },
       ChooseExit,
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(steps.next, steps.list.size());
   EXPECT_TRUE(temp_.Exists("ada.ksv"));
   EXPECT_TRUE(HostTestMessageBoxes().empty());
@@ -318,7 +318,7 @@ TEST_F(GameShellTest, AGameOfALooseTreeFindsItsSpriteInTheTreeAndOpensAgain) {
       },
       ChooseExit,
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_FALSE(temp_.Exists("Pictures/Walker.bmp"));
   EXPECT_TRUE(HostTestMessageBoxes().empty());
   EXPECT_EQ(nameAfter, "Ada");
@@ -364,7 +364,7 @@ TEST_F(GameShellTest, ASaveWhoseMapCannotBeReadIsRefusedAndTheRunningGameStays) 
       },
       ChooseExit,
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(after, (std::vector<std::string>{"Ada 12 at ford, playing", "Ada 12 at ford, playing"}));
   std::vector<std::string> told;
   for (const HostMessageBoxRecord& box : HostTestMessageBoxes()) told.push_back(box.text);
@@ -413,7 +413,7 @@ TEST_F(GameShellTest, OpeningSkipsWhatTheScenarioLostAndTakesOldBonusesOff) {
       },
       ChooseExit,
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   ASSERT_EQ(seen.size(), 2u);
   // Opening a game of the older format empties the spells waiting to be cast; the others keep them.
   EXPECT_EQ(pendingKept, (std::vector<bool>{false, true}));
@@ -453,7 +453,7 @@ TEST_F(GameShellTest, NoToTheMissingPluginQuestionKeepsTheRunningGame) {
       },
       ChooseExit,
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(nameAfter, "Bob");
   EXPECT_EQ(inProgressAfter, 1);
   std::vector<HostMessageBoxRecord> boxes = HostTestMessageBoxes();
@@ -469,7 +469,7 @@ TEST_F(GameShellTest, TheExitItemQuitsAGameInProgressAndEndsTheLoop) {
                   return IsGameInProgress();
                 },
                 ChooseExit};
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(steps.next, steps.list.size());
   EXPECT_LT(steps.ticks, 600);
   EXPECT_FALSE(IsGameInProgress());
@@ -491,7 +491,7 @@ TEST_F(GameShellTest, ASoundThePlayingGamePlaysReachesTheMixer) {
                   return true;
                 },
                 ChooseExit};
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   ASSERT_EQ(mixed.size(), 100u);
   EXPECT_EQ(mixed[0], 1500);
   EXPECT_EQ(mixed[99], 1500);
@@ -507,7 +507,7 @@ TEST_F(GameShellTest, TheMediaLookupSearchesPluginsAsTheConfigSays) {
                     return true;
                   },
                   ChooseExit};
-    EXPECT_EQ(Run(steps), 1);
+    EXPECT_EQ(Run(steps), 0);
     EXPECT_EQ(seen, enabled != 0);
   }
 }
@@ -564,7 +564,7 @@ TEST_F(GameShellTest, AFadeDarkensTheShownScreenAndBringsItBack) {
                   return true;
                 },
                 ChooseExit};
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(steps.next, steps.list.size());
   EXPECT_EQ(seen, (std::vector<uint32_t>{0u, kStart}));
   EXPECT_FALSE(IsScreenFaded());
@@ -621,7 +621,7 @@ TEST_F(GameShellTest, ANewGameShowsItsStillScreenWhoseHotspotOpensTheShopAndLeav
       },
       ChooseExit,
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(steps.next, steps.list.size());
   EXPECT_EQ(startedAt, "square");
   EXPECT_EQ(rows, 2);
@@ -673,7 +673,7 @@ TEST_F(GameShellTest, AGameSavedInTheShopOpensAtTheScreenTheShopWasEnteredFrom) 
       },
       ChooseExit,
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(steps.next, steps.list.size());
   EXPECT_EQ(told, "");
   EXPECT_EQ(openedAt, "square");
@@ -715,7 +715,7 @@ TEST_F(GameShellTest, TheAboutBoxShowsOverAFadedScreenWhichIsBlackAgainAfterIt) 
                   return true;
                 },
                 ChooseExit};
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(steps.next, steps.list.size());
   EXPECT_EQ(seen, (std::vector<uint32_t>{0u, kAbout, 0u, kStart}));
   EXPECT_EQ(snapshots, (std::vector<bool>{false, true}));
@@ -745,7 +745,7 @@ TEST_F(GameShellTest, ExitAndTheAboutBoxStayLiveOverTheShop) {
         return ChooseExit();
       },
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(steps.next, steps.list.size());
   EXPECT_LT(steps.ticks, 600);
   EXPECT_EQ(openWithAbout, 2u);
@@ -795,7 +795,7 @@ TEST_F(GameShellTest, AHelpItemPutsTheSnapshotBack) {
       note,
       ChooseExit,
   };
-  EXPECT_EQ(Run(steps), 1);
+  EXPECT_EQ(Run(steps), 0);
   EXPECT_EQ(steps.next, steps.list.size());
   EXPECT_EQ(during, (std::vector<Bitmap*>{nullptr, nullptr}));
   EXPECT_EQ(after, (std::vector<Bitmap*>{mine.get(), nullptr}));
