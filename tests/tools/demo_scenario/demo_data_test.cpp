@@ -124,24 +124,35 @@ TEST(DemoScenarioTest, EveryLayoutInUseHasItsPictureAndAnElementForEachControl) 
   }
 }
 
-TEST(DemoScenarioTest, TheMessagePictureIsPlainUnderTheTextAndTheChoices) {
-  // The text's lines follow the font: a ruling drawn in the picture would run through them. Every message shows
-  // the one picture, and a message without choices shows no choice lines: nothing is drawn under the choices or
-  // just below them either.
+TEST(DemoScenarioTest, TheMessagePictureIsPlainUnderTheTextAndHasAButtonUnderEachChoice) {
+  // The text's lines follow the font: a ruling drawn in the picture would run through them, so nothing is drawn
+  // under the text or just below it. Each choice stands on a button whose face lies wholly under its caption's
+  // rectangle and a few pixels round it; the journal corner stays clear of the buttons.
   const demo_scenario::DemoScenario demo = demo_scenario::MakeDemoScenario();
   const DecodedImage picture = LayoutPicture(demo, 1);
   const std::vector<sw::LayoutElementSpec>& elements = demo.config.layouts[1].elements;
-  const uint32_t parchment = PixelAt(picture, elements.at(0).x, elements.at(0).y);
-  for (size_t element = 0; element <= 3; ++element) {
-    const sw::LayoutElementSpec& box = elements.at(element);
-    std::vector<std::string> marks;
-    for (int32_t y = box.y; y < box.y + box.height + 4; ++y) {
-      for (int32_t x = box.x; x < box.x + box.width; ++x) {
-        if (PixelAt(picture, x, y) != parchment) marks.push_back(std::to_string(x) + "," + std::to_string(y));
-      }
+  const sw::LayoutElementSpec& text = elements.at(0);
+  const uint32_t parchment = PixelAt(picture, text.x, text.y);
+  std::vector<std::string> marks;
+  for (int32_t y = text.y; y < text.y + text.height + 4; ++y) {
+    for (int32_t x = text.x; x < text.x + text.width; ++x) {
+      if (PixelAt(picture, x, y) != parchment) marks.push_back(std::to_string(x) + "," + std::to_string(y));
     }
-    EXPECT_EQ(marks.size(), 0u) << "element " << element << ", first at " << (marks.empty() ? "" : marks.front());
   }
+  EXPECT_EQ(marks.size(), 0u) << "first at " << (marks.empty() ? "" : marks.front());
+  const uint32_t face = PixelAt(picture, elements.at(1).x, elements.at(1).y);
+  EXPECT_NE(face, parchment);
+  for (size_t choice = 1; choice <= 3; ++choice) {
+    const sw::LayoutElementSpec& box = elements.at(choice);
+    EXPECT_EQ(CountColour(picture, box.x, box.y, box.x + box.width - 4, box.y + box.height - 4,
+                          demo_scenario::colour::kSunken),
+              (box.width - 4) * (box.height - 4))
+        << "choice " << choice;
+    EXPECT_EQ(PixelAt(picture, box.x - 12, box.y + box.height / 2), parchment) << "choice " << choice;
+  }
+  const sw::LayoutElementSpec& journal = elements.at(4);
+  const sw::LayoutElementSpec& third = elements.at(3);
+  EXPECT_LT(third.x + third.width + 2, journal.x);
 }
 
 TEST(DemoScenarioTest, TextsStandOffTheEdgesOfTheirWells) {
