@@ -4,6 +4,7 @@
 // instance, no "SetUnhandledExceptionFilter": a crash here is not turned into an exception for a filter).
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "host/files.h"
 #include "host/gdi.h"
 #include "host/kernel.h"
+#include "host/testing.h"
 #include "procedure_table.h"
 
 namespace host {
@@ -48,11 +50,13 @@ const ModuleEntry* ModuleOf(HMODULE module) {
 
 HMODULE HandleOf(const ModuleEntry& entry) { return reinterpret_cast<HMODULE>(const_cast<ModuleEntry*>(&entry)); }
 
+std::atomic<bool> programModuleWithheld{false};
+
 }  // namespace
 }  // namespace host
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
-  if (moduleName == nullptr) return host::HandleOf(host::kModules[0]);
+  if (moduleName == nullptr) return host::programModuleWithheld ? nullptr : host::HandleOf(host::kModules[0]);
   for (const host::ModuleEntry& entry : host::kModules) {
     if (host::SameModule(moduleName, entry.name)) return host::HandleOf(entry);
   }
@@ -83,3 +87,5 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
   fileName[copied] = 0;
   return text.size() < size ? copied : size;
 }
+
+void HostTestWithholdProgramModule(bool withheld) { host::programModuleWithheld = withheld; }

@@ -389,6 +389,8 @@ PlatformError ChunkFile::RemoveRecord(PlatformStream* stream, const char* text) 
   uint32_t index = 0;
   ChunkIndexEntry entry;
   if (!FindRecord(stream, name, &index, &entry)) return kPlatformErrFileNotFound;
+  // A container that cannot be written is refused before the index copy loses the entry: the copy would list
+  // the record as gone while the container still holds it.
   if (!stream->writable) return kPlatformErrAccessDenied;
   SavedStreamPosition saved(stream);
   PlatformClearBlock(Entry(stream, index), EntrySize(stream));

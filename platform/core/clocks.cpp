@@ -56,6 +56,7 @@ void ReadClock(uint64_t* microseconds, uint64_t* milliseconds) {
       clock.lastMilliseconds = clock.frequency == 0 ? 0 : Scale(Counter(), 1000, clock.frequency);
     }
     if (clock.frequency == 0) {
+      // Without a counter the tick count is handed back as it is, and the housekeeping task is left alone.
       uint32_t tick = GetTickCount();
       if (microseconds) *microseconds = uint64_t{tick} * 1000;
       if (milliseconds) *milliseconds = tick;
@@ -74,11 +75,10 @@ void ReadClock(uint64_t* microseconds, uint64_t* milliseconds) {
       clock.lastMilliseconds = ms;
       if (microseconds) *microseconds = us;
       if (milliseconds) *milliseconds = ms;
+      // Readings within one millisecond re-arm the housekeeping task once: the delay it counts is the same.
+      rearm = ms != clock.lastArmed;
+      clock.lastArmed = ms;
     }
-    // Readings within one millisecond re-arm the housekeeping task once: the delay it counts is the same.
-    uint64_t reading = clock.frequency == 0 ? GetTickCount() : clock.lastMilliseconds;
-    rearm = reading != clock.lastArmed;
-    clock.lastArmed = reading;
   }
   if (rearm && core_state::housekeepingRunning) {
     TimerTask::SetDelay(&core_state::housekeepingTask, kHousekeepingDelay);

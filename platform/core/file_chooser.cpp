@@ -206,11 +206,14 @@ PlatformError PlatformChooseFileToOpen(const char* prompt, bool folder, int32_t 
   PlatformError error = chosen.Start();
   if (error != kPlatformNoError) return error;
   char name[kChooserNameSize] = "";
-  if (GetModuleHandleA(nullptr) == nullptr) return kPlatformErrUndefinedKind;
+  // A program without a module handle (a console program) has no dialog: it is asked on the console.
+  bool windowed = GetModuleHandleA(nullptr) != nullptr;
   char file[kWindowsPathSize + 1] = "";
   const char* title = prompt != nullptr && prompt[0] != '\0' ? prompt : folder ? "Select a folder" : "Select a file";
   OPENFILENAMEA record = DialogRecord(file, sizeof(file), title, OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
-  if (GetOpenFileNameA(&record)) {
+  if (!windowed) {
+    error = ConsoleOpen(chosen.Handle(), prompt, folder, name);
+  } else if (GetOpenFileNameA(&record)) {
     std::string full;
     error = FullPathOf(file, &full);
     // With the folder flag the user picked an item inside the wanted folder.
@@ -234,7 +237,7 @@ PlatformError PlatformChooseFileToSave(const char* prompt, const char* defaultNa
   ChosenFolder chosen;
   PlatformError error = chosen.Start();
   if (error != kPlatformNoError) return error;
-  if (GetModuleHandleA(nullptr) == nullptr) return kPlatformErrUndefinedKind;
+  bool windowed = GetModuleHandleA(nullptr) != nullptr;  // without one, the console asks
   char name[kChooserNameSize] = "";
   uint8_t exists = 0;
   char file[kWindowsPathSize + 1] = "";
@@ -242,7 +245,9 @@ PlatformError PlatformChooseFileToSave(const char* prompt, const char* defaultNa
   const char* title = prompt != nullptr && prompt[0] != '\0' ? prompt : "Save As";
   OPENFILENAMEA record =
       DialogRecord(file, sizeof(file), title, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN);
-  if (GetSaveFileNameA(&record)) {
+  if (!windowed) {
+    error = ConsoleSave(chosen.Handle(), prompt, &exists, name);
+  } else if (GetSaveFileNameA(&record)) {
     exists = !(GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND);
     std::string full;
     error = FullPathOf(file, &full);

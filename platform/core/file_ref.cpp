@@ -419,7 +419,10 @@ PlatformError FileRef::GetPathText(PlatformHandle* ref, char* out, uint32_t size
 PlatformError FileRef::SetFromDrivePath(PlatformHandle* ref, char letter, const char* path) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') return kPlatformErrBadFileName;
-  // The path is made absolute against the drive's root: a relative path starts there.
+  // The path is made absolute against the drive's root: a relative path starts there. It is joined to the root
+  // rather than resolved with the process's current folder set to the root for the call: a current folder longer
+  // than the file calls take could not be set back, and every later relative path would name an item under the
+  // root instead (wrong files).
   std::string text = std::string(1, letter) + ":";
   if (path[0] != '\\' && path[0] != '/') text += "\\";
   text += path;

@@ -12,6 +12,8 @@ namespace {
 
 PlatformStream* openStreams = nullptr;
 
+// Streams count their size and position in 32 bits: a write that would carry them past this is refused, as the
+// sum would wrap and the bytes land at the start of the stream, over what is there (corrupted data).
 constexpr uint64_t kLargestStream = 0xFFFFFFFFu;
 
 // Moves a disk file's pointer; false with the system error left for LastFileError.

@@ -336,7 +336,7 @@ char* PlatformFormatStringV(char* destination, uint32_t size, const char* format
         break;
       case 'n': {
         auto* count = va_arg(args, int32_t*);
-        if (count != nullptr) *count = static_cast<int32_t>(out.written);  // a null target is not written through
+        if (count != nullptr) *count = static_cast<int32_t>(out.written);  // never through null (a crash)
         break;
       }
       case 0:  // the format ends inside the directive: its characters stand as they are

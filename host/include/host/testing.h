@@ -131,3 +131,7 @@ HostLiveObjects HostTestLiveObjects();
 // Libraries loaded at run time. A withheld library (named as LoadLibraryA is given it, without regard to case)
 // cannot be loaded, as on a machine that lacks it; false gives it back.
 void HostTestWithholdLibrary(const char* fileName, bool withheld);
+
+// The program's own module handle. Withheld, GetModuleHandleA(NULL) answers null, as for a program that has no
+// module handle of its own; false gives it back.
+void HostTestWithholdProgramModule(bool withheld);

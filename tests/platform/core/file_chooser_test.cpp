@@ -172,6 +172,30 @@ TEST_F(FileChooser, ConsoleSaveRepeatsTheLongQuestionEveryFifthTime) {
   EXPECT_EQ(Printed(), expected);
 }
 
+// A program without a module handle of its own shows no dialog: both choosers ask on the console, even where a
+// dialog would have been answered.
+TEST_F(FileChooser, WithoutAModuleHandleTheConsoleAsks) {
+  struct WithoutModule {
+    WithoutModule() { HostTestWithholdProgramModule(true); }
+    ~WithoutModule() { HostTestWithholdProgramModule(false); }
+  } withoutModule;
+  HostTestAnswerFileChooser(temp_.WindowsPath("data\\sub\\b.txt").c_str());
+  Script("data/a.txt\n");
+  ASSERT_EQ(PlatformChooseFileToOpen(nullptr, false, 0, &chosen_, name_), kPlatformNoError);
+  EXPECT_STREQ(name_, "a.txt");
+  EXPECT_EQ(FolderText(chosen_), Full("data"));
+  EXPECT_EQ(Printed(), "Select a file: ");
+  PlatformReleaseFolder(chosen_);
+  chosen_ = 0;
+  Script("data/new.ksv\n");
+  uint8_t exists = 1;
+  ASSERT_EQ(PlatformChooseFileToSave(nullptr, "x.ksv", &exists, &chosen_, name_), kPlatformNoError);
+  EXPECT_EQ(exists, 0);
+  EXPECT_STREQ(name_, "new.ksv");
+  EXPECT_EQ(Printed(), "Enter a file name: ");
+  EXPECT_TRUE(HostTestFileChoosers().empty());
+}
+
 TEST_F(FileChooser, ConsoleReadsStandardInputByDefault) {
   // The script arrives on the process's standard input, as from a pipe.
   int ends[2];
