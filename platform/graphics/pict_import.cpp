@@ -443,16 +443,20 @@ class PictDecoder {
       return kPlatformNoError;
     }
     if (form == RowForm::Packed) {
-      // Packed 32-bit rows hold one plane per component: red, green, blue (behind an alpha plane when there are
-      // four components: read as the red plane, it would shift every colour by one channel).
-      const size_t plane = rowBytes / 4;
-      const size_t first = header.componentCount == 4 ? plane : 0;
-      if (length < w + first + 2 * plane) return kPlatformErrImageData;
+      // Packed 32-bit rows hold one plane per component: red at the start, green a quarter and blue half the row
+      // bytes in. Behind an alpha plane (four components) they are the second, third and fourth quarters: read
+      // from the start, the alpha plane would shift every colour by one channel.
+      const size_t quarter = rowBytes / 4;
+      const bool alphaPlane = header.componentCount == 4;
+      const size_t red = alphaPlane ? quarter : 0;
+      const size_t green = alphaPlane ? 2 * quarter : quarter;
+      const size_t blue = alphaPlane ? 3 * quarter : rowBytes / 2;
+      if (length < w + blue) return kPlatformErrImageData;
       for (size_t x = 0; x < w; ++x) {
         out[4 * x] = 255;
-        out[4 * x + 1] = b[first + x];
-        out[4 * x + 2] = b[first + x + plane];
-        out[4 * x + 3] = b[first + x + 2 * plane];
+        out[4 * x + 1] = b[red + x];
+        out[4 * x + 2] = b[green + x];
+        out[4 * x + 3] = b[blue + x];
       }
       return kPlatformNoError;
     }
@@ -489,6 +493,7 @@ class PictDecoder {
 }  // namespace
 
 bool IsPictData(const uint8_t* bytes, size_t n) {
+  // The frame ends where the version search starts: fewer bytes than that would be read past.
   if (n <= kFileHeaderSize || n < kVersionSearchOffset) return false;
   const int16_t top = static_cast<int16_t>(LoadBe16(bytes + kFrameOffset));
   const int16_t left = static_cast<int16_t>(LoadBe16(bytes + kFrameOffset + 2));

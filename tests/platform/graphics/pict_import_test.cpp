@@ -181,6 +181,22 @@ std::vector<Bytes> PlaneRows(int planes) {
   return rows;
 }
 
+// Packed planes of a row whose byte count is no multiple of four: red from byte 0, green from row bytes / 4,
+// blue from row bytes / 2.
+std::vector<Bytes> SpreadPlaneRows(size_t rowBytes) {
+  std::vector<Bytes> rows;
+  for (int y = 0; y < 2; ++y) {
+    Bytes row(rowBytes, 0);
+    for (size_t x = 0; x < 10; ++x) {
+      row[x] = static_cast<uint8_t>(x + y * 16);
+      row[rowBytes / 4 + x] = static_cast<uint8_t>(0x40 + x + y * 16);
+      row[rowBytes / 2 + x] = static_cast<uint8_t>(0x80 + x + y * 16);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 std::vector<Bytes> WordRows(uint16_t first, uint16_t rest) {
   std::vector<Bytes> rows;
   for (int y = 0; y < 2; ++y) {
@@ -207,6 +223,8 @@ TEST(PictImport, DirectPixelRowsInEveryStorageForm) {
   const DirectCase cases[] = {
       {"packed planes", DirectPicture(40, 4, 32, PackedRows(PlaneRows(3), 40, 1)), kImageFormat32, 0xFF004080,
        0xFF195999},
+      {"packed planes in 42 row bytes", DirectPicture(42, 4, 32, PackedRows(SpreadPlaneRows(42), 42, 1)),
+       kImageFormat32, 0xFF004080, 0xFF195999},
       {"packed planes behind alpha", DirectPicture(40, 4, 32, PackedRows(PlaneRows(4), 40, 1), kFrame, kFrame, 4),
        kImageFormat32, 0xFF004080, 0xFF195999},
       {"plain 32-bit", DirectPicture(40, 1, 32, Joined(ByteRows(40, 4, 1))), kImageFormat32, 0xFF102030,
