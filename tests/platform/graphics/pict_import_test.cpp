@@ -159,6 +159,18 @@ TEST(PictImport, PackedIndexedRowsAreRead) {
   EXPECT_DOUBLE_EQ(info.gamma, 1.7);
 }
 
+// An image wider than the picture keeps the first picture-width pixels of each row; one with fewer rows fills the
+// rows it has, from the top.
+TEST(PictImport, ImagesWiderOrShorterThanThePictureFillWhatTheyCover) {
+  const Bytes wideRow{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  DecodedImage image;
+  ASSERT_EQ(DecodeBytes(IndexedPicture(12, 8, PackedRows({wideRow}, 12, 1), Box{0, 0, 1, 12}), &image),
+            kPlatformNoError);
+  ASSERT_EQ(image.Width(), 10);
+  ASSERT_EQ(image.Height(), 2);
+  for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(PixelAt(image, x, 0), static_cast<uint32_t>(x + 1)) << x;
+}
+
 struct DirectCase {
   const char* name;
   Bytes picture;
