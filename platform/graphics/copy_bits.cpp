@@ -50,7 +50,6 @@ PlatformError ResolveTransfer(const PixelMap* destination, const PixelMap* sourc
   *out = ResolvedTransfer{kTransferCopy, kAlphaFull, 0, false};
   PlatformError maskError = kPlatformNoError;
   const PixelMap* mask = PlatformWorld::GetMaskPixelMap(maskWorld, &maskError);
-  if (maskError != kPlatformNoError) return kPlatformErrBadData;  // not a mask map: its bytes are no weights
   int32_t kind = mode ? mode->kind : (maskWorld ? kTransferBlendMask : kTransferCopy);
   // An unknown kind draws nothing, and says so: success would report a copy that never happened.
   if (kind < kTransferCopy || kind > kTransferColorKey) return kPlatformErrUndefinedKind;
@@ -65,8 +64,9 @@ PlatformError ResolveTransfer(const PixelMap* destination, const PixelMap* sourc
   out->kind = kind;
   // Only the blends by mask read mask bytes, at the source's coordinates: they need a mask covering the whole
   // source, or they would read beyond its pixels. The other kinds never read the mask and take any size.
+  // A world that is not a mask map is refused by them too: its bytes are no weights.
   if (out->ReadsMask()) {
-    if (!mask) return kPlatformErrBadData;
+    if (!mask || maskError != kPlatformNoError) return kPlatformErrBadData;
     if (mask->bounds.Width() < source->bounds.Width() || mask->bounds.Height() < source->bounds.Height()) {
       return kPlatformErrBadData;
     }

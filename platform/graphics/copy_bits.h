@@ -18,8 +18,8 @@ struct PixelMap;
 // (x, y) belongs to source pixel (x, y), both counted from the source bounds' top-left corner. With the alpha flag
 // set and a mask world given, the destination's alpha receives the blend weight.
 //
-// Refused with -7002: a missing world or pixel map, a mask world that is not a mask map or is smaller than the
-// source, a mask kind (1 or 4) without a mask world. A kind that is not defined gives -7003. Empty rectangles and
+// Refused with -7002: a missing world or pixel map; in the mask kinds (1 and 4), a mask world that is missing, is
+// not a mask map or is smaller than the source. A kind that is not defined gives -7003. Empty rectangles and
 // level 0 draw nothing and succeed.
 PlatformError PlatformCopyBits(PlatformWorld* destination, const Rect* destinationRect, uint8_t alphaFlag,
                                PlatformWorld* source, PlatformWorld* maskWorld, const TransferMode* mode,

@@ -166,9 +166,10 @@ PlatformError PlatformCopyBitsGdi(HDC dc, const Rect* destinationRect, DibRecord
   if (!dc || !destinationRect || !source || !sourceRect) return kPlatformErrBadData;
   const Rect d = *destinationRect;
   const Rect s = *sourceRect;
-  // An empty or inverted rectangle draws nothing, in every kind, before any GDI object is made. Handed on, its
-  // zero or negative sizes would make GDI fail the transfer or its bitmaps (an error for a drawing with nothing to
-  // draw) or mirror the picture.
+  // An empty or inverted rectangle draws nothing and succeeds, in every kind, before any GDI object is made, as in
+  // copy bits. Handed on, negative sizes would be taken as huge unsigned extents by the plain transfer (reading far
+  // past the source's pixels) or mirror the picture, and zero sizes would fail the scratch bitmaps, reporting a
+  // lack of memory for a drawing with nothing to draw.
   if (Rect::IsEmpty(&d) || Rect::IsEmpty(&s)) return kPlatformNoError;
   int32_t kind = mode ? mode->kind : (mask ? kTransferBlendMask : kTransferCopy);
   if (mode && (kind == kTransferBlendLevel || kind == kTransferBlendMaskLevel)) {

@@ -230,6 +230,8 @@ PlatformError GraphicsPort::BeginPixelAccess(GraphicsPort* port) {
   if (wasLocked || (map->flags & kPixelMapMemoryNewer)) {
     error = DibRecord::SyncBits(map->dib, true);
     if (error != kPlatformNoError) {
+      // Nothing is drawn over a bitmap that missed memory's newer pixels: marked newer at the end of the drawing,
+      // that stale bitmap would be copied back over memory at the next lock, losing those pixels.
       PlatformWorld::UnlockPixels(port->ownerLinks[1], nullptr);
       return error;
     }

@@ -45,7 +45,8 @@ bool PenLines(GraphicsPort* port, const POINT* points, int count) {
 }
 
 // The source rect (or bounds) clamped for GDI, in the coordinates of the source's DIB, whose first pixel is the bounds'
-// top-left corner.
+// top-left corner. Handed to GDI in the world's own coordinates, a rect of a world not placed at (0, 0) would be read
+// at the wrong pixels of the DIB, or beyond them.
 Rect SourceRectInDib(const PixelMap* source, const Rect* sourceRect) {
   const RECT r = GdiRect(sourceRect != nullptr ? sourceRect : &source->bounds);
   Rect s{r.left, r.top, r.right, r.bottom};

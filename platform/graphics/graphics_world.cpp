@@ -171,3 +171,5 @@ HDC PlatformWorld::GetPortDC(PlatformWorld* world) {
   map->flags |= kPixelMapDibNewer;
   return port->dc;
 }
+
+HDC PlatformWorld::GetBaseAddressForWriting(PlatformWorld* world) { return GetPortDC(world); }

@@ -112,6 +112,8 @@ struct PlatformWorld {
   static void EndDrawing(PlatformWorld* world, PlatformWorld* maskWorld);
   static bool GetBlitParams(PlatformWorld* world, PlatformWorld* maskWorld, BlitParams* params);
   static HDC GetPortDC(PlatformWorld* world);
+  // The drawing surface page elements draw on: the port's DC, made ready for GDI as GetPortDC makes it.
+  static HDC GetBaseAddressForWriting(PlatformWorld* world);
 
   // Row writers and the exchange of parts (pixel_rows.cpp).
   static void SwapPixelMaps(PlatformWorld* a, PlatformWorld* b);

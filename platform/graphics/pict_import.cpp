@@ -336,7 +336,7 @@ class PictDecoder {
         return kPlatformErrNotAnImage;
       }
     }
-    // Inverted bounds give no rows; such an image cannot be drawn, as its size differs from the picture's.
+    // Inverted bounds give no rows.
     const int32_t height = header.bounds[2] - header.bounds[0];
     const int32_t width = header.bounds[3] - header.bounds[1];
 
@@ -348,26 +348,28 @@ class PictDecoder {
       if (pixelSize == 1 || pixelSize == 2 || pixelSize == 4 || pixelSize == 8) depth = 8;
       if (pixelSize == 16 || pixelSize == 32) depth = pixelSize;
       if (depth == 0) return kPlatformErrNotAnImage;
-      // Rows go to the picture's own rows: the image must have the picture's size.
-      if (width != image_width() || height != image_height()) return kPlatformErrImageData;
+      // Rows go to the picture's own rows from the first, each cut to the picture's width. A row narrower than
+      // the picture would be read past its end, and rows beyond the picture's height would be written past the
+      // image: such images are refused. Wider or shorter ones fill what they cover.
+      if (width < image_width() || height > image_height()) return kPlatformErrImageData;
       if (depth != depth_) {
         error = CreateWorld(depth, false);
         if (error != kPlatformNoError) return error;
       }
     }
-    return ReadRows(header, form, drawn, width, height);
+    return ReadRows(header, form, drawn, height);
   }
 
   int32_t image_width() const { return frame_.right - frame_.left; }
   int32_t image_height() const { return frame_.bottom - frame_.top; }
 
-  PlatformError ReadRows(const PixelImageHeader& header, RowForm form, bool drawn, int32_t width, int32_t height) {
+  PlatformError ReadRows(const PixelImageHeader& header, RowForm form, bool drawn, int32_t height) {
     const uint32_t rowBytes = header.rowBytes;
     const int pixelSize = header.pixelSize;
     // Packed and plain rows of fewer than 8 bits a pixel are read and dropped; three-byte rows are colours of
     // their own whatever the pixel size.
     const bool stored = drawn && (pixelSize >= 8 || form == RowForm::ThreeBytes);
-    const size_t w = static_cast<size_t>(width);
+    const size_t w = static_cast<size_t>(image_width());  // the pixels kept of each row
     std::vector<uint8_t> packed;
     std::vector<uint8_t> row;
     PlatformError error = ResizeBuffer(&packed, 65536);
@@ -443,16 +445,20 @@ class PictDecoder {
       return kPlatformNoError;
     }
     if (form == RowForm::Packed) {
-      // Packed 32-bit rows hold one plane per component: red, green, blue (behind an alpha plane when there are
-      // four components: read as the red plane, it would shift every colour by one channel).
-      const size_t plane = rowBytes / 4;
-      const size_t first = header.componentCount == 4 ? plane : 0;
-      if (length < w + first + 2 * plane) return kPlatformErrImageData;
+      // Packed 32-bit rows hold one plane per component: red at the start, green a quarter and blue half the row
+      // bytes in. Behind an alpha plane (four components) they are the second, third and fourth quarters: read
+      // from the start, the alpha plane would shift every colour by one channel.
+      const size_t quarter = rowBytes / 4;
+      const bool alphaPlane = header.componentCount == 4;
+      const size_t red = alphaPlane ? quarter : 0;
+      const size_t green = alphaPlane ? 2 * quarter : quarter;
+      const size_t blue = alphaPlane ? 3 * quarter : rowBytes / 2;
+      if (length < w + blue) return kPlatformErrImageData;
       for (size_t x = 0; x < w; ++x) {
         out[4 * x] = 255;
-        out[4 * x + 1] = b[first + x];
-        out[4 * x + 2] = b[first + x + plane];
-        out[4 * x + 3] = b[first + x + 2 * plane];
+        out[4 * x + 1] = b[red + x];
+        out[4 * x + 2] = b[green + x];
+        out[4 * x + 3] = b[blue + x];
       }
       return kPlatformNoError;
     }
@@ -489,6 +495,7 @@ class PictDecoder {
 }  // namespace
 
 bool IsPictData(const uint8_t* bytes, size_t n) {
+  // The frame ends where the version search starts: fewer bytes than that would be read past.
   if (n <= kFileHeaderSize || n < kVersionSearchOffset) return false;
   const int16_t top = static_cast<int16_t>(LoadBe16(bytes + kFrameOffset));
   const int16_t left = static_cast<int16_t>(LoadBe16(bytes + kFrameOffset + 2));

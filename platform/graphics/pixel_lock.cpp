@@ -13,7 +13,8 @@ namespace {
 constexpr uint32_t kPaletteChangedBit = 3;
 static_assert(kPixelMapPaletteChanged == 1u << kPaletteChangedBit);
 
-// A memory world whose DIB no longer matches its own description gets a new surface of the DIB's size and depth.
+// A memory world whose DIB no longer matches its own description gets a new surface of the DIB's size, with the
+// DIB's bit count as its pixel-format code (16 bits give a 5-6-5 surface).
 PlatformError RevalidateMemoryWorld(PlatformWorld* world, uint8_t* changed) {
   PixelMap* map = world->pixelMap;
   if (!map->dib) return kPlatformErrGraphics;
@@ -27,7 +28,7 @@ PlatformError RevalidateMemoryWorld(PlatformWorld* world, uint8_t* changed) {
     PaletteFromRgbQuads(&palette, map->dib->info.bmiColors, h.biClrUsed != 0 ? static_cast<int32_t>(h.biClrUsed) : 256);
   }
   const Rect bounds{0, 0, h.biWidth, static_cast<int32_t>(height)};
-  PlatformWorld* fresh = PlatformWorld::CreateSurface(&bounds, FormatFromDibHeader(&map->dib->info), &palette);
+  PlatformWorld* fresh = PlatformWorld::CreateSurface(&bounds, h.biBitCount, &palette);
   if (!fresh) return kPlatformErrNoMemory;
   PlatformWorld::SwapPixelMaps(world, fresh);
   PlatformWorld::Dispose(fresh);

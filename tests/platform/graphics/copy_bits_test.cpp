@@ -198,6 +198,23 @@ TEST(CopyBitsTest, SmallMaskRefusedOnlyWhereMaskIsRead) {
   }
 }
 
+// A world that is not a mask map is refused only by the blends that read mask bytes; a level of 0 returns before
+// it is looked at, and a copy takes the source whatever the mask world.
+TEST(CopyBitsTest, AWorldThatIsNoMaskStopsOnlyTheBlendsByMask) {
+  WorldPtr src = MakeSurface(2, 2, 32);
+  WorldPtr dst = MakeSurface(2, 2, 32);
+  WorldPtr notAMask = MakeSurface(2, 2, 8);
+  FillStored(src.get(), 0x123456);
+  const TransferMode none3{3, {0}}, copy{0, {255}}, byMaskLevel{4, {100}};
+  EXPECT_EQ(PlatformCopyBits(dst.get(), nullptr, 0, src.get(), notAMask.get(), &none3, nullptr), kPlatformNoError);
+  for (uint32_t v : AllStored(dst.get())) EXPECT_EQ(v, 0u);
+  EXPECT_EQ(PlatformCopyBits(dst.get(), nullptr, 0, src.get(), notAMask.get(), &byMaskLevel, nullptr),
+            kPlatformErrBadData);
+  for (uint32_t v : AllStored(dst.get())) EXPECT_EQ(v, 0u);
+  EXPECT_EQ(PlatformCopyBits(dst.get(), nullptr, 0, src.get(), notAMask.get(), &copy, nullptr), kPlatformNoError);
+  for (uint32_t v : AllStored(dst.get())) EXPECT_EQ(v, 0x123456u);
+}
+
 // Unscaled copies clipped on each edge of the source and of the destination, against the pixel-by-pixel rule:
 // destination pixel (x, y) of the destination rect takes source pixel (x - A.left + B.left, y - A.top + B.top)
 // when both lie inside their bounds, and is untouched otherwise.

@@ -201,6 +201,24 @@ TEST(SurfaceTest, PaletteChangeRebuildsInverseTableAtFirstLock) {
   EXPECT_EQ(map->inverseTable[0xFFF], 0);  // every colour now maps to the only entry
 }
 
+// A memory world whose DIB header no longer matches it is rebuilt at its first lock as a surface of the header's
+// size, the header's bit count taken as the pixel-format code: a 5-5-5 world described as 16 bits becomes 5-6-5.
+TEST(SurfaceTest, FirstLockRebuildsAMemoryWorldFromItsDibsSizeAndBitCount) {
+  WorldPtr world = MakeSurface(4, 3, 0x555);
+  world->pixelMap->dib->info.bmiHeader.biWidth = 2;
+  uint8_t rebuilt = 0;
+  ASSERT_EQ(PlatformWorld::BeginDrawing(world.get(), nullptr, nullptr, &rebuilt), kPlatformNoError);
+  PlatformWorld::EndDrawing(world.get(), nullptr);
+  EXPECT_EQ(rebuilt, 1);
+  const PixelMap* map = world->pixelMap;
+  const Rect twoByThree{0, 0, 2, 3};
+  EXPECT_TRUE(Rect::Equal(&map->bounds, &twoByThree));
+  EXPECT_EQ(map->bytesPerPixel, 2u);
+  EXPECT_EQ(map->channels.bits[kChannelGreen], 6);
+  EXPECT_EQ(map->channels.shifts[kChannelRed], 11);
+  EXPECT_EQ(map->lockCount, 0);
+}
+
 TEST(PixelRowsTest, RowsRunTopDownAndAreChecked) {
   Palette palette{};
   palette.count = 3;

@@ -159,6 +159,18 @@ TEST(PictImport, PackedIndexedRowsAreRead) {
   EXPECT_DOUBLE_EQ(info.gamma, 1.7);
 }
 
+// An image wider than the picture keeps the first picture-width pixels of each row; one with fewer rows fills the
+// rows it has, from the top.
+TEST(PictImport, ImagesWiderOrShorterThanThePictureFillWhatTheyCover) {
+  const Bytes wideRow{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  DecodedImage image;
+  ASSERT_EQ(DecodeBytes(IndexedPicture(12, 8, PackedRows({wideRow}, 12, 1), Box{0, 0, 1, 12}), &image),
+            kPlatformNoError);
+  ASSERT_EQ(image.Width(), 10);
+  ASSERT_EQ(image.Height(), 2);
+  for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(PixelAt(image, x, 0), static_cast<uint32_t>(x + 1)) << x;
+}
+
 struct DirectCase {
   const char* name;
   Bytes picture;
@@ -175,6 +187,22 @@ std::vector<Bytes> PlaneRows(int planes) {
     if (planes == 4) row.insert(row.end(), 10, 0x11);
     for (int plane = 0; plane < 3; ++plane) {
       for (int x = 0; x < 10; ++x) row.push_back(static_cast<uint8_t>(plane * 0x40 + x + y * 16));
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Packed planes of a row whose byte count is no multiple of four: red from byte 0, green from row bytes / 4,
+// blue from row bytes / 2.
+std::vector<Bytes> SpreadPlaneRows(size_t rowBytes) {
+  std::vector<Bytes> rows;
+  for (int y = 0; y < 2; ++y) {
+    Bytes row(rowBytes, 0);
+    for (size_t x = 0; x < 10; ++x) {
+      row[x] = static_cast<uint8_t>(x + y * 16);
+      row[rowBytes / 4 + x] = static_cast<uint8_t>(0x40 + x + y * 16);
+      row[rowBytes / 2 + x] = static_cast<uint8_t>(0x80 + x + y * 16);
     }
     rows.push_back(row);
   }
@@ -207,6 +235,8 @@ TEST(PictImport, DirectPixelRowsInEveryStorageForm) {
   const DirectCase cases[] = {
       {"packed planes", DirectPicture(40, 4, 32, PackedRows(PlaneRows(3), 40, 1)), kImageFormat32, 0xFF004080,
        0xFF195999},
+      {"packed planes in 42 row bytes", DirectPicture(42, 4, 32, PackedRows(SpreadPlaneRows(42), 42, 1)),
+       kImageFormat32, 0xFF004080, 0xFF195999},
       {"packed planes behind alpha", DirectPicture(40, 4, 32, PackedRows(PlaneRows(4), 40, 1), kFrame, kFrame, 4),
        kImageFormat32, 0xFF004080, 0xFF195999},
       {"plain 32-bit", DirectPicture(40, 1, 32, Joined(ByteRows(40, 4, 1))), kImageFormat32, 0xFF102030,

@@ -89,6 +89,18 @@ TEST_F(WindowWorldTest, FirstLockAfterAResizeRebuildsTheWorld) {
 }
 
 // Both backings: a DIB section shares its memory with GDI; a compatible bitmap is copied across by the brackets.
+// The drawing surface for page elements is the port's DC, made ready for GDI: memory goes to the bitmap first
+// and the bitmap is marked as the newer copy.
+TEST_F(WindowWorldTest, TheSurfaceForWritingIsThePortsDcMadeReady) {
+  PlatformWorld* world = PlatformWorld::CreateForWindow(window_);
+  ASSERT_NE(world, nullptr);
+  world->pixelMap->flags |= kPixelMapMemoryNewer;
+  EXPECT_EQ(PlatformWorld::GetBaseAddressForWriting(world), world->port->dc);
+  EXPECT_TRUE(world->pixelMap->flags & kPixelMapDibNewer);
+  EXPECT_FALSE(world->pixelMap->flags & kPixelMapMemoryNewer);
+  PlatformWorld::DisposeWindowWorld(world);
+}
+
 TEST_F(WindowWorldTest, PortDrawingAndMemoryStayInStep) {
   for (int sections : {1, 0}) {
     OverrideDibSectionsForTesting(sections);
