@@ -97,11 +97,23 @@ PlatformError DataStream::CloseFile() {
 }
 
 void DataStream::AttachMemory(MemHandle& block, bool take, uint32_t length) {
-  if (&block == &memory_) return;  // the stream's own block is already attached
   // A file stream still open is closed first. Left open with nothing to close it, the framework's stream stays
   // shared under the file's path: the next open of that file would be handed it at the position it was left at,
   // and a whole-file read from there fails on a file that is there.
   CloseFile();
+  if (&block == &memory_) {
+    // The stream's own block attached again is read over from its start, as any block is, but it stays the
+    // stream's as it was: taken from itself, its handle would be emptied and the block lost; given up, the block
+    // the stream owns would never be freed.
+    capacity_ = base_ != nullptr ? static_cast<uint32_t>(std::min<size_t>(memory_.Size(), UINT32_MAX)) : 0;
+    size_ = length < capacity_ ? length : capacity_;
+    position_ = 0;
+    written_ = false;
+    fileMode_ = false;
+    openFlags_ = kDataStreamMemoryFlags;
+    error_ = 0;
+    return;
+  }
   ResetMemory();
   size_t blockSize = block.Size();
   uint32_t capacity = blockSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(blockSize);
