@@ -162,7 +162,8 @@ void AnimationSet::LoadPictures() {
 }
 
 void AnimationSet::PlayFrameSound(int32_t soundIndex) {
-  // -1 is the missing sound; any other index outside the list names nothing to read either.
+  // -1 is the missing sound; any other index outside the list plays nothing either, where reading its entry would
+  // take a sound from past the end of the list.
   if (soundIndex < 0 || static_cast<size_t>(soundIndex) >= sounds_.size()) return;
   if (Services().playSound) Services().playSound(sounds_[soundIndex]);
 }

@@ -84,6 +84,8 @@ void DataStream::ResetMemory() {
   position_ = 0;
   size_ = 0;
   capacity_ = 0;
+  // The next block (a whole-file read, a new one to write) is the stream's own again: still marked borrowed after
+  // a borrowed block was let go, it would only be forgotten on close and never freed.
   ownsMemory_ = true;
   written_ = false;
 }
@@ -427,6 +429,8 @@ bool DataStream::Close() {
 int32_t DataStream::Open(uint32_t flags) {
   if (error_ != 0) return error_;
   openFlags_ = flags;
+  // A framework stream still open from an earlier open is closed first: left open, it would stay shared under the
+  // file's path and be handed to the next open of that file at the position it was left at (wrong bytes read).
   CloseFile();
   bool write = (flags & kDataStreamWrite) != 0;
   error_ = PlatformStream::Open(folder_, path_.c_str(), write ? 1 : 0, &stream_);
