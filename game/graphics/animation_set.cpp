@@ -47,10 +47,10 @@ int32_t AnimationSet::Read(DataStream& stream, bool keepNames) {
   Free();
   stream.ReadPString(name_);
 
-  // Pictures.
-  const int32_t pictureCount = CountOf(stream.ReadInt16());
+  // Pictures. The count is kept as the file gives it; names follow only a count above 0.
+  const int16_t pictureCount = stream.ReadInt16();
   std::vector<std::string> names;
-  for (int32_t i = 0; i < pictureCount; ++i) {
+  for (int32_t i = 0; i < CountOf(pictureCount); ++i) {
     std::string file;
     stream.ReadPString(file);
     // Every name becomes a picture path, an empty one (as every name past the end of the data reads) too: its
@@ -162,7 +162,8 @@ void AnimationSet::LoadPictures() {
 }
 
 void AnimationSet::PlayFrameSound(int32_t soundIndex) {
-  // -1 is the missing sound; any other index outside the list names nothing to read either.
+  // -1 is the missing sound; any other index outside the list plays nothing either, where reading its entry would
+  // take a sound from past the end of the list.
   if (soundIndex < 0 || static_cast<size_t>(soundIndex) >= sounds_.size()) return;
   if (Services().playSound) Services().playSound(sounds_[soundIndex]);
 }

@@ -101,6 +101,9 @@ Transparency ScanImage(const ImagePixels& image) {
   return found;
 }
 
+// An image of a depth without a conversion, an 8-bit one without its palette, or one whose rows are shorter than
+// its width is refused and the bitmap left as it was: converted, the bitmap would hold pixel memory never written,
+// or the rows would be read past their end.
 bool ImageIsUsable(const ImagePixels& image) {
   if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr) return false;
   if (image.bitsPerPixel != 8 && image.bitsPerPixel != 16 && image.bitsPerPixel != 24 && image.bitsPerPixel != 32) {

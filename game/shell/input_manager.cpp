@@ -367,6 +367,8 @@ void UpdateText() {
       s.text.push_back(static_cast<char>(c));
     }
   }
+  // A negative limit cuts nothing, as 0 does: a cut to a negative length would ask for a text of billions of
+  // characters (the program would end).
   if (s.textLimit > 0 && s.text.size() > static_cast<size_t>(s.textLimit)) s.text.resize(s.textLimit);
 }
 

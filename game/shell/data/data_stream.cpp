@@ -84,6 +84,8 @@ void DataStream::ResetMemory() {
   position_ = 0;
   size_ = 0;
   capacity_ = 0;
+  // The next block (a whole-file read, a new one to write) is the stream's own again: still marked borrowed after
+  // a borrowed block was let go, it would only be forgotten on close and never freed.
   ownsMemory_ = true;
   written_ = false;
 }
@@ -97,11 +99,23 @@ PlatformError DataStream::CloseFile() {
 }
 
 void DataStream::AttachMemory(MemHandle& block, bool take, uint32_t length) {
-  if (&block == &memory_) return;  // the stream's own block is already attached
   // A file stream still open is closed first. Left open with nothing to close it, the framework's stream stays
   // shared under the file's path: the next open of that file would be handed it at the position it was left at,
   // and a whole-file read from there fails on a file that is there.
   CloseFile();
+  if (&block == &memory_) {
+    // The stream's own block attached again is read over from its start, as any block is, but it stays the
+    // stream's as it was: taken from itself, its handle would be emptied and the block lost; given up, the block
+    // the stream owns would never be freed.
+    capacity_ = base_ != nullptr ? static_cast<uint32_t>(std::min<size_t>(memory_.Size(), UINT32_MAX)) : 0;
+    size_ = length < capacity_ ? length : capacity_;
+    position_ = 0;
+    written_ = false;
+    fileMode_ = false;
+    openFlags_ = kDataStreamMemoryFlags;
+    error_ = 0;
+    return;
+  }
   ResetMemory();
   size_t blockSize = block.Size();
   uint32_t capacity = blockSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(blockSize);
@@ -415,6 +429,8 @@ bool DataStream::Close() {
 int32_t DataStream::Open(uint32_t flags) {
   if (error_ != 0) return error_;
   openFlags_ = flags;
+  // A framework stream still open from an earlier open is closed first: left open, it would stay shared under the
+  // file's path and be handed to the next open of that file at the position it was left at (wrong bytes read).
   CloseFile();
   bool write = (flags & kDataStreamWrite) != 0;
   error_ = PlatformStream::Open(folder_, path_.c_str(), write ? 1 : 0, &stream_);

@@ -261,6 +261,24 @@ TEST_F(AnimationSetTest, AFileCutShortLoadsWithZerosPastItsEndAndAMissingOneDoes
   EXPECT_TRUE(none.Animations().empty());
 }
 
+// The picture count is an int16 of the set; names follow it only when it is above 0, and a count of 0 or less
+// loads nothing.
+TEST_F(AnimationSetTest, NegativePictureCountIsKeptAndNamesNoPicture) {
+  ScenarioFiles files;
+  // No name, picture count -2, no animations, extra flag 0 and its four values.
+  files.Add("negative.cam", Bytes{0, 0xFF, 0xFE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  Install(files);
+  for (bool keepNames : {false, true}) {
+    AnimationSet set("negative.cam", keepNames);
+    ASSERT_TRUE(set.IsLoaded());
+    EXPECT_EQ(set.PictureCount(), -2);
+    set.LoadPictures();
+    EXPECT_EQ(set.Picture(0), nullptr);
+    EXPECT_TRUE(set.Animations().empty());
+  }
+  EXPECT_TRUE(pictureLoads.empty());
+}
+
 TEST(AnimationSetNameTest, NameRule) {
   const struct {
     const char* name;

@@ -296,6 +296,26 @@ TEST(DataStreamTest, BorrowedBlockStaysWithItsOwnerAndNeverGrows) {
   EXPECT_EQ(block.Size(), 8u);
 }
 
+// Attaching sets the cursor to the block's start, the size to the block's size, the flags to 23 and the error to
+// 0; the stream's own block attached again keeps its bytes and stays the stream's.
+TEST(DataStreamTest, OwnBlockAttachedAgainIsReadFromItsStart) {
+  DataStream stream;
+  AttachBytes(stream, Bytes{1, 2, 3, 4});
+  EXPECT_EQ(stream.ReadInt32(), 0x01020304);
+  EXPECT_EQ(stream.ReadByte(), 0);
+  EXPECT_EQ(stream.GetError(), kDataStreamEndOfData);
+  for (bool take : {true, false}) {
+    SCOPED_TRACE(take);
+    stream.AttachMemory(stream.MemoryHandle(), take);
+    EXPECT_EQ(stream.GetError(), 0);
+    EXPECT_EQ(stream.GetOpenFlags(), 0x17u);
+    EXPECT_EQ(stream.GetPosition(), 0u);
+    EXPECT_EQ(stream.GetSize(), 4u);
+    EXPECT_EQ(stream.ReadInt32(), 0x01020304);
+    EXPECT_FALSE(stream.MemoryHandle().IsNull());
+  }
+}
+
 TEST(DataStreamTest, PathListKeepsTheCurrentFile) {
   DataStream stream("Players\\Races\\Elf");
   EXPECT_EQ(stream.GetPath(), "Players/Races/Elf");
