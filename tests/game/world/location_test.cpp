@@ -111,6 +111,27 @@ TEST(LocationFactoryTest, AShopsOptionalEventIsThereOnlyAfterThreeColons) {
   }
 }
 
+// The globals only point at the locations: a location deleted while one names it leaves it null, not dangling.
+TEST(LocationFactoryTest, ADeletedLocationIsNoLongerCurrentNorTheLastMap) {
+  auto screenStream = test_support::MemoryStreamOver(sw::EncodeScreenLocation({}));
+  auto mapStream = test_support::MemoryStreamOver(sw::EncodeMapLocation({}));
+  std::unique_ptr<Location> screen = CreateLocation(*screenStream);
+  std::unique_ptr<Location> map = CreateLocation(*mapStream);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(map, nullptr);
+  SetCurrentLocation(screen.get());
+  SetLastScreenLocation(static_cast<ScreenLocation*>(screen.get()));
+  SetLastMapLocation(map.get());
+  screen.reset();
+  EXPECT_EQ(GetCurrentLocation(), nullptr);
+  EXPECT_EQ(LastScreenLocation(), nullptr);
+  EXPECT_EQ(LastMapLocation(), map.get());
+  SetCurrentLocation(map.get());
+  map.reset();
+  EXPECT_EQ(GetCurrentLocation(), nullptr);
+  EXPECT_EQ(LastMapLocation(), nullptr);
+}
+
 TEST(LocationHistoryBlockTest, RoundTripsAndRefusesADamagedBlock) {
   const std::vector<LocationHistoryEntry> entries = {{10, 4, 9, 0, "Town", "town.aiff"}, {3, 0, 0, 0, "", ""},
                                                      {0, 0, 0, 0, "Inn", ""}};
