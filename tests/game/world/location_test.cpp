@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/dialogs/dialog.h"
 #include "game/dialogs/shop_dialog.h"
 #include "game/rules/script_engine.h"
 #include "game/shell/data/data_stream.h"
@@ -19,6 +20,7 @@
 #include "game/shell/record_lists.h"
 #include "game/world/location_history.h"
 #include "game/world/location_spot_list.h"
+#include "game/world/scene_view.h"
 #include "game/world/screen_location.h"
 #include "game/world/shop_location.h"
 #include "game/world/sprite.h"
@@ -482,6 +484,32 @@ TEST_F(LocationTest, AScriptLocationEnteredByItsOwnEventRunsAgain) {
 // A shop's event that shows a still screen: the screen remembers the shop, and the shop's going back when its
 // dialog closes takes that entry (a shop names no place), so the player stays on the screen with the place the
 // shop was entered from still remembered.
+// The enter events run with the screen's element layer current; the layer current before comes back after them.
+TEST_F(LocationTest, TheEnterEventsRunOnTheElementLayer) {
+  AddEvent("Speak", {{Message("Hello")}});
+  sw::ScreenLocationSpec fields;
+  fields.enterEvent = "Speak";
+  AddScreen("Hall", fields);
+  Start();
+  SceneView* view = GetSceneView();
+  ASSERT_NE(view, nullptr);
+  SceneLayer* before = view->GetCurrentLayer();
+  SceneLayer* during = nullptr;
+  {
+    test_support::InputScript hands({test_support::input::WaitFor([] { return !OpenDialogs().empty(); }),
+                                     test_support::input::WaitFor([&] {
+                                       during = GetSceneView()->GetCurrentLayer();
+                                       return true;
+                                     }),
+                                     test_support::input::Click(320, 240)});
+    ASSERT_EQ(Find("Hall")->Enter(), 0);
+    EXPECT_FALSE(hands.ClosedTheWindow());
+  }
+  ASSERT_NE(Screen("Hall")->ElementLayer(), nullptr);
+  EXPECT_EQ(during, Screen("Hall")->ElementLayer());
+  EXPECT_EQ(view->GetCurrentLayer(), before);
+}
+
 TEST_F(LocationTest, AStillScreenEnteredFromAShopRemembersTheShop) {
   AddScreen("Hall");
   AddScreen("Yard");
