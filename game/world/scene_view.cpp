@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kMaxViewSide = 8192;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLetterL = 108;
 
@@ -63,7 +62,6 @@ int32_t SceneView::Create(int32_t width, int32_t height, int32_t, int32_t flags)
 }
 
 int32_t SceneView::CreateBackBuffer(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || width > kMaxViewSide || height > kMaxViewSide) return kBitmapBadSize;
   auto buffer = std::unique_ptr<Bitmap>(new (std::nothrow) Bitmap);
   if (buffer == nullptr) return kBitmapBadSize;
   const BitmapStatus status = buffer->Create(width, height, backBufferFormat_ != 0 ? backBufferFormat_ : OpaqueFormat);

@@ -50,8 +50,8 @@ class SceneView {
   SceneView(const SceneView&) = delete;
   SceneView& operator=(const SceneView&) = delete;
 
-  // Sets the view up with a back buffer of that size (the depth is not used); 0, 1 for a size that cannot be
-  // made (zero, negative or beyond 8192 pixels a side), or the back buffer's error.
+  // Sets the view up with a back buffer of that size (the depth is not used); 0, or the back buffer's error (1 for
+  // a size no bitmap takes: zero, negative or too large for its memory).
   int32_t Create(int32_t width, int32_t height, int32_t depth, int32_t flags);
   // A new back buffer of that size, opaque black, in place of the old one; 0 or the error of its creation.
   int32_t CreateBackBuffer(int32_t width, int32_t height);

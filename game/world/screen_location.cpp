@@ -119,23 +119,26 @@ int32_t ScreenLocation::Enter() {
     originY_ = (screen.height - picture_->height) / 2;
   }
   {
+    // The picture goes on the background layer; the element layer, cleared, is then the current one through the
+    // enter events and the status panel, and the layer current before comes back after them.
     CurrentLayerScope scope(background_.Get());
     if (SceneLayer* layer = background_.Get()) {
       layer->Clear();
       PlaceOn(layer, picture_.get(), originX_, originY_);
     }
-  }
-  ClearElementLayer();
+    if (view != nullptr) view->SetCurrentLayer(elementLayer_.Get());
+    ClearElementLayer();
 
-  // Active from here on, so that an event that takes the player elsewhere leaves this screen properly: marked
-  // only afterwards, the screen the events left would stay entered and loaded beneath the next one, and coming
-  // back to it would show it again without its enter event. Once an event has left it, nothing more of the entry
-  // is done.
-  SetActive(true);
-  CallEventName(enterEvent_);
-  RunEventRecord(enterActions_.get());
-  if (!IsActive() || GetCurrentLocation() != this) return 0;
-  if (HasInterface() && layout_ != nullptr) SetInterface(DrawStatusPanel(*layout_));
+    // Active from here on, so that an event that takes the player elsewhere leaves this screen properly: marked
+    // only afterwards, the screen the events left would stay entered and loaded beneath the next one, and coming
+    // back to it would show it again without its enter event. Once an event has left it, nothing more of the
+    // entry is done.
+    SetActive(true);
+    CallEventName(enterEvent_);
+    RunEventRecord(enterActions_.get());
+    if (!IsActive() || GetCurrentLocation() != this) return 0;
+    if (HasInterface() && layout_ != nullptr) SetInterface(DrawStatusPanel(*layout_));
+  }
 
   StartAmbientSounds(sounds_);
   RunLinks();

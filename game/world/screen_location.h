@@ -59,6 +59,8 @@ class ScreenLocation : public Location {
 
   const std::array<LocationAmbientSound, 3>& AmbientSounds() const { return sounds_; }
   const std::vector<LocationHotspot>& Hotspots() const { return hotspots_; }
+  // The layer the picture elements are drawn on while the screen is shown (null otherwise).
+  SceneLayer* ElementLayer() const { return elementLayer_.Get(); }
   const LocationSpotList* Shortcuts() const { return shortcuts_.get(); }
   bool UsesGlobalShortcuts() const { return globalShortcuts_ != 0; }
   const std::string& EnterEventName() const { return enterEvent_; }

@@ -306,6 +306,9 @@ bool TileMap::UpdateIdleCharacters() {
 // ---- Rounds ----
 
 bool TileMap::RunRound() {
+  // A round that a character's upkeep starts again from inside this one (a death that ends the encounter) is not
+  // run: it would tick every effect a second time in the same round, and each of those ticks could start another
+  // round, a recursion with no end.
   if (inRound_) return true;
   const TickMark mark = MarkNow(generation_);
   if (!Holds(mark)) return false;
@@ -354,6 +357,8 @@ bool TileMap::RunRound() {
 
   const bool playerLives = Alive(PeekCurrentCharacter());
   if (IsEncounterInProgress()) {
+    // "Still engaged" is a character of the engaged list that stands: the fallen ones stay in the list until the
+    // encounter ends, for their experience, and counted as engaged they would keep the encounter going for ever.
     if (AnyEngagedCharacterStands() && playerLives) return true;
     SetEncounterInProgress(0);
     if (playerLives) return UpdateCombatList();

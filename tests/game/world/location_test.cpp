@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/dialogs/dialog.h"
 #include "game/dialogs/shop_dialog.h"
 #include "game/rules/script_engine.h"
 #include "game/shell/data/data_stream.h"
@@ -19,6 +20,7 @@
 #include "game/shell/record_lists.h"
 #include "game/world/location_history.h"
 #include "game/world/location_spot_list.h"
+#include "game/world/scene_view.h"
 #include "game/world/screen_location.h"
 #include "game/world/shop_location.h"
 #include "game/world/sprite.h"
@@ -109,6 +111,27 @@ TEST(LocationFactoryTest, AShopsOptionalEventIsThereOnlyAfterThreeColons) {
     EXPECT_EQ(shop->SecondEvent() != nullptr, c.hasSecond) << c.second.name;
     EXPECT_TRUE(stream->AtEnd());
   }
+}
+
+// The globals only point at the locations: a location deleted while one names it leaves it null, not dangling.
+TEST(LocationFactoryTest, ADeletedLocationIsNoLongerCurrentNorTheLastMap) {
+  auto screenStream = test_support::MemoryStreamOver(sw::EncodeScreenLocation({}));
+  auto mapStream = test_support::MemoryStreamOver(sw::EncodeMapLocation({}));
+  std::unique_ptr<Location> screen = CreateLocation(*screenStream);
+  std::unique_ptr<Location> map = CreateLocation(*mapStream);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(map, nullptr);
+  SetCurrentLocation(screen.get());
+  SetLastScreenLocation(static_cast<ScreenLocation*>(screen.get()));
+  SetLastMapLocation(map.get());
+  screen.reset();
+  EXPECT_EQ(GetCurrentLocation(), nullptr);
+  EXPECT_EQ(LastScreenLocation(), nullptr);
+  EXPECT_EQ(LastMapLocation(), map.get());
+  SetCurrentLocation(map.get());
+  map.reset();
+  EXPECT_EQ(GetCurrentLocation(), nullptr);
+  EXPECT_EQ(LastMapLocation(), nullptr);
 }
 
 TEST(LocationHistoryBlockTest, RoundTripsAndRefusesADamagedBlock) {
@@ -461,6 +484,32 @@ TEST_F(LocationTest, AScriptLocationEnteredByItsOwnEventRunsAgain) {
 // A shop's event that shows a still screen: the screen remembers the shop, and the shop's going back when its
 // dialog closes takes that entry (a shop names no place), so the player stays on the screen with the place the
 // shop was entered from still remembered.
+// The enter events run with the screen's element layer current; the layer current before comes back after them.
+TEST_F(LocationTest, TheEnterEventsRunOnTheElementLayer) {
+  AddEvent("Speak", {{Message("Hello")}});
+  sw::ScreenLocationSpec fields;
+  fields.enterEvent = "Speak";
+  AddScreen("Hall", fields);
+  Start();
+  SceneView* view = GetSceneView();
+  ASSERT_NE(view, nullptr);
+  SceneLayer* before = view->GetCurrentLayer();
+  SceneLayer* during = nullptr;
+  {
+    test_support::InputScript hands({test_support::input::WaitFor([] { return !OpenDialogs().empty(); }),
+                                     test_support::input::WaitFor([&] {
+                                       during = GetSceneView()->GetCurrentLayer();
+                                       return true;
+                                     }),
+                                     test_support::input::Click(320, 240)});
+    ASSERT_EQ(Find("Hall")->Enter(), 0);
+    EXPECT_FALSE(hands.ClosedTheWindow());
+  }
+  ASSERT_NE(Screen("Hall")->ElementLayer(), nullptr);
+  EXPECT_EQ(during, Screen("Hall")->ElementLayer());
+  EXPECT_EQ(view->GetCurrentLayer(), before);
+}
+
 TEST_F(LocationTest, AStillScreenEnteredFromAShopRemembersTheShop) {
   AddScreen("Hall");
   AddScreen("Yard");

@@ -165,14 +165,24 @@ TEST_F(SceneViewTest, TheGameViewIsTheLatestViewThatStillExists) {
 }
 
 TEST_F(SceneViewTest, SizesThatCannotBeMadeLeaveTheViewUnset) {
-  for (int32_t side : {0, -4, 8193}) {
+  // The back buffer's own error: 1 for a size no bitmap takes (none, negative, or more bytes than a bitmap holds).
+  const struct {
+    int32_t width, height;
+  } cases[] = {{0, 16}, {-4, 16}, {16, 0}, {100000, 1000}};
+  for (const auto& c : cases) {
     SceneView view;
-    EXPECT_EQ(view.Create(side, 16, 24, 0), 1) << side;
+    EXPECT_EQ(view.Create(c.width, c.height, 24, 0), 1) << c.width << " x " << c.height;
     EXPECT_FALSE(view.IsSetUp());
     Region changed;
     view.Update(changed);
     EXPECT_TRUE(changed.IsEmpty());
   }
+  // Any size a bitmap takes is taken, however wide.
+  SceneView wide;
+  EXPECT_EQ(wide.Create(9000, 16, 24, 0), 0);
+  EXPECT_TRUE(wide.IsSetUp());
+  ASSERT_NE(wide.GetBackBuffer(), nullptr);
+  EXPECT_EQ(wide.GetBackBuffer()->width, 9000);
 }
 
 TEST_F(SceneViewTest, TextIsMeasuredLineByLine) {
