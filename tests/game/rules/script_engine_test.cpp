@@ -269,6 +269,12 @@ TEST_F(ScriptEngineTest, SpellsAndSkillTablesRunTheirEvents) {
   SetGlobal("gb_a", "faint");
   scout->RunLevelEvents(2);
   EXPECT_EQ(Global("gb_after"), "et");
+  // The stop follows an event: a player without stamina from the start still runs the first one.
+  SetGlobal("gb_after", "");
+  SetGlobal("gb_a", "");
+  ASSERT_EQ(GetCurrentCharacter()->stamina, 0);
+  scout->RunLevelEvents(3);
+  EXPECT_EQ(Global("gb_after"), "e");
 }
 
 TEST_F(ScriptEngineTest, TheEventPositionStackCountsCellsFromOne) {
