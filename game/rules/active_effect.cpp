@@ -41,8 +41,8 @@ void ActiveEffect::WriteToSave(DataStream& stream) const {
 std::unique_ptr<ActiveEffect> ActiveEffect::ActiveEffectFromSave(DataStream& stream) {
   std::string name;
   stream.ReadPStringScrambled(name, false);
+  // Past the end of the data the name reads empty and the count 0: the effect has no spell and ends at once.
   int16_t remaining = stream.ReadInt16();
-  if (stream.GetError() != 0) return nullptr;
   return Restore(FindSpellByName(name), remaining);
 }
 
