@@ -330,4 +330,15 @@ TEST_F(ScriptEngineTest, AnItemActionWhoseConditionFailsRunsItsEventWithoutItsSo
   EXPECT_EQ(Global("gb_count"), "2");
 }
 
+TEST(StringDiffersTest, AnyByteOrLengthMakesADifference) {
+  struct Case {
+    const char* text;
+    const char* other;
+    bool differs;
+  } cases[] = {
+      {"open", "open", false}, {"", "", false}, {"open", "Open", true}, {"open", "opened", true}, {"open", "", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StringDiffers(c.text, c.other), c.differs) << c.text << "/" << c.other;
+}
+
 }  // namespace
