@@ -41,8 +41,8 @@ void ActiveEffect::WriteToSave(DataStream& stream) const {
 std::unique_ptr<ActiveEffect> ActiveEffect::ActiveEffectFromSave(DataStream& stream) {
   std::string name;
   stream.ReadPStringScrambled(name, false);
+  // Past the end of the data the name reads empty and the count 0: the effect has no spell and ends at once.
   int16_t remaining = stream.ReadInt16();
-  if (stream.GetError() != 0) return nullptr;
   return Restore(FindSpellByName(name), remaining);
 }
 
@@ -54,6 +54,8 @@ bool ActiveEffect::Apply(Character& target, int32_t* change) {
     *change = target.TakeDamage(RandomRange(spell->damageMin, spell->damageMax), spell->damageKind, 0, 0, true);
     spell->RunEvent(1);
   } else if (spell->repeatAnimation != 0) {
+    // Without a map shown or a figure for the target there is nowhere to put the picture (both would be read
+    // through null); the damage and the event still come.
     TileMap* map = GetCurrentTileMap();
     if (spell->showOnTarget && spell->effectKind != kEffectAlone && map != nullptr && target.sprite != nullptr) {
       map->AddAnimationSprite(spell->GetAnimation(), TruncateToInt32(target.sprite->PositionX()),

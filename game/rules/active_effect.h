@@ -20,8 +20,8 @@ class ActiveEffect : public NamedRecord {
   static std::unique_ptr<ActiveEffect> Restore(SpellRecord* spell, int32_t remaining);
   // Saved form: the spell's name as a short string shifted up (none: ""), then the ticks left as an int16.
   void WriteToSave(DataStream& stream) const;
-  // Reads that form; the spell is looked up by name (null when the scenario has none). Null when the stream
-  // fails.
+  // Reads that form; the spell is looked up by name (null when the scenario has none). Past the end of the data
+  // the name reads empty and the count 0.
   static std::unique_ptr<ActiveEffect> ActiveEffectFromSave(DataStream& stream);
 
   // One application to the target: the first deals the spell's damage (shown at once) and runs its tick event;

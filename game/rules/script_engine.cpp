@@ -158,6 +158,8 @@ bool EventChainAbandoned() { return State().abandoned; }
 const std::string& GetMessageChoiceText() { return State().messageChoiceText; }
 void SetMessageChoiceText(const std::string& text) { State().messageChoiceText = text; }
 
+bool StringDiffers(const std::string& text, const char* other) { return text != other; }
+
 void PushEventPosition(int32_t x, int32_t y) {
   State().positions.emplace_back(static_cast<int32_t>(static_cast<int64_t>(x) + 1),
                                  static_cast<int32_t>(static_cast<int64_t>(y) + 1));

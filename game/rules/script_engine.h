@@ -59,6 +59,8 @@ bool EventChainAbandoned();
 // The label of the choice the player took in the last event message.
 const std::string& GetMessageChoiceText();
 void SetMessageChoiceText(const std::string& text);
+// Whether a string differs from a C text, byte for byte.
+bool StringDiffers(const std::string& text, const char* other);
 
 // Work that must not run under an event or a character operation that may still use what it frees (the deletion
 // of a character that stopped being current, the end of a game whose player fell while the map moved it).

@@ -97,8 +97,9 @@ void SkillTable::RunLevelEvents(int32_t level) const {
   for (int32_t wanted : {0, level}) {
     for (const auto& levelEvent : levelEvents) {
       if (levelEvent->level != wanted) continue;
-      if (exhausted()) return;
+      // The stamina is looked at after each event: a player already without stamina still runs the first one.
       levelEvent->Run();
+      if (exhausted()) return;
     }
   }
 }

@@ -52,8 +52,8 @@ class SkillTable : public NamedRecord {
   // Whether some level from the first given up to the last needs more than the experience (levels past 32768 count
   // as 32768).
   bool SomeLevelNeedsMore(int32_t firstLevel, int32_t lastLevel, double experience) const;
-  // Runs, in table order, the level events of level 0 and then those of the given level, stopping as soon as the
-  // current character has no stamina left.
+  // Runs, in table order, the level events of level 0 and then those of the given level, stopping after the
+  // first event that leaves the current character without stamina.
   void RunLevelEvents(int32_t level) const;
 
   std::array<uint32_t, kSkillTableLevels> levelValues{};

@@ -50,6 +50,7 @@ void SpellRecord::SetAnimation(std::unique_ptr<PictureRef> animation) { animatio
 bool SpellRecord::ConditionsHold() const { return condition == nullptr || EvaluateConditions(*condition); }
 
 void SpellRecord::RunEvent(int32_t index) const {
+  // An index outside the four slots runs nothing, a negative one too (it would be read from before the slots).
   if (index < 0 || index >= kSpellEventSlots) return;
   RunEventRecord(events[static_cast<size_t>(index)].get());
 }

@@ -87,18 +87,22 @@ std::string ExpandTextVariables(std::string_view text) {
     size_t at = text.find(kReference, scan);
     if (at == std::string_view::npos) break;
     std::string_view name = text.substr(at + kReference.size());
+    // A variable whose name is empty begins every text: it replaces the "&&" alone.
+    bool matched = false;
     size_t length = 0;
     std::string value;
     if (StartsWith(name, kGlobalPrefix)) {
       if (const GlobalVariable* variable = LongestGlobalAt(name)) {
+        matched = true;
         value = variable->value;
         length = variable->name.size();
       }
     } else if (const std::string_view* keyword = KeywordAt(name)) {
+      matched = true;
       value = GetTextVariable(std::string(*keyword));
       length = keyword->size();
     }
-    if (length == 0) {
+    if (!matched) {
       scan = at + kReference.size();
       continue;
     }

@@ -58,7 +58,12 @@ TEST_F(ActiveEffectTest, TheSavedFormShiftsTheSpellNameAndRestoresTheEffectStart
   std::unique_ptr<ActiveEffect> withoutSpell = ActiveEffect::ActiveEffectFromSave(*stream);
   ASSERT_NE(withoutSpell, nullptr);
   EXPECT_EQ(withoutSpell->spell, nullptr);
-  EXPECT_EQ(ActiveEffect::ActiveEffectFromSave(*stream), nullptr);  // nothing more to read
+  // Past the end of the data the name reads empty and the count 0: an effect without a spell.
+  std::unique_ptr<ActiveEffect> pastTheEnd = ActiveEffect::ActiveEffectFromSave(*stream);
+  ASSERT_NE(pastTheEnd, nullptr);
+  EXPECT_EQ(pastTheEnd->spell, nullptr);
+  EXPECT_EQ(pastTheEnd->remaining, 0);
+  EXPECT_EQ(pastTheEnd->restored, 1);
 }
 
 TEST_F(ActiveEffectTest, AnEffectWhoseSpellIsGoneComesBackWithoutIt) {

@@ -27,6 +27,7 @@
 #include "game/world/screen_location.h"
 #include "game/world/sprite.h"
 #include "game/world/tile_map.h"
+#include "host/testing.h"
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/dialog_input.h"
 #include "tools/scenario_writer/location_writer.h"
@@ -176,12 +177,17 @@ TEST_F(ScreenActionsTest, TheMenuBarTogglesBackAndTheWaitEndsWithTheProgram) {
   // A wait lasts its count; 0 and a negative count wait not at all, and the wait ends with the program.
   SetRunStateBits(kRunRunning);
   uint32_t before = Elapsed();
+  uint64_t presents = HostTestPresentCount(window->GetNativeWindow());
   RunAction({"", "Wait", {"300"}});
   EXPECT_GE(Elapsed() - before, 300u);
   EXPECT_LT(Elapsed() - before, 400u);
+  EXPECT_GT(HostTestPresentCount(window->GetNativeWindow()), presents);
   before = Elapsed();
+  presents = HostTestPresentCount(window->GetNativeWindow());
   for (const char* count : {"0", "-5"}) RunAction({"", "Wait", {count}});
   EXPECT_LT(Elapsed() - before, 40u);
+  // Nothing is drawn by a wait that has nothing to wait for.
+  EXPECT_EQ(HostTestPresentCount(window->GetNativeWindow()), presents);
   ClearRunStateBits(kRunRunning);
   RunAction({"", "Wait", {"100000"}});
   EXPECT_LT(Elapsed() - before, 100u);

@@ -269,6 +269,12 @@ TEST_F(ScriptEngineTest, SpellsAndSkillTablesRunTheirEvents) {
   SetGlobal("gb_a", "faint");
   scout->RunLevelEvents(2);
   EXPECT_EQ(Global("gb_after"), "et");
+  // The stop follows an event: a player without stamina from the start still runs the first one.
+  SetGlobal("gb_after", "");
+  SetGlobal("gb_a", "");
+  ASSERT_EQ(GetCurrentCharacter()->stamina, 0);
+  scout->RunLevelEvents(3);
+  EXPECT_EQ(Global("gb_after"), "e");
 }
 
 TEST_F(ScriptEngineTest, TheEventPositionStackCountsCellsFromOne) {
@@ -322,6 +328,17 @@ TEST_F(ScriptEngineTest, AnItemActionWhoseConditionFailsRunsItsEventWithoutItsSo
   // A name the kind does not have runs nothing.
   item->RunAction("Attack");
   EXPECT_EQ(Global("gb_count"), "2");
+}
+
+TEST(StringDiffersTest, AnyByteOrLengthMakesADifference) {
+  struct Case {
+    const char* text;
+    const char* other;
+    bool differs;
+  } cases[] = {
+      {"open", "open", false}, {"", "", false}, {"open", "Open", true}, {"open", "opened", true}, {"open", "", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StringDiffers(c.text, c.other), c.differs) << c.text << "/" << c.other;
 }
 
 }  // namespace

@@ -92,4 +92,23 @@ TEST_F(TextVariablesTest, WithoutACharacterOnlyTheGameValuesRemain) {
   EXPECT_EQ(GetTextVariableNumber("Gold"), 0);
 }
 
+// A variable with an empty name begins every text after "&&gb_": it is taken when no longer name matches, and
+// replaces the "&&" alone.
+class EmptyVariableNameTest : public test_support::ScriptHarness {
+ protected:
+  void SetUp() override {
+    ScriptHarness::SetUp();
+    Config().globalNames = {"", "gb_a"};
+    Load();
+    SetGlobal("", "E");
+    SetGlobal("gb_a", "A");
+  }
+};
+
+TEST_F(EmptyVariableNameTest, ItStandsForTheNamesNoOtherVariableBegins) {
+  EXPECT_EQ(ExpandTextVariables("&&gb_a!"), "A!");
+  EXPECT_EQ(ExpandTextVariables("&&gb_zz"), "Egb_zz");
+  EXPECT_EQ(ExpandTextVariables("&&Foo"), "&&Foo");
+}
+
 }  // namespace
