@@ -95,12 +95,12 @@ Dialog::~Dialog() {
   // Only the view whose bracket the dialog opened has it closed again: a new game may have replaced the view
   // meanwhile, and the old one is gone while the new one never opened a bracket to close.
   if (bracketView_ != nullptr && bracketView_ == GetSceneView()) bracketView_->EndOffscreen();
-  if (State().pool != nullptr) {
-    PictureCache::PushPool();
-    PictureCache::SelectPool(State().pool);
-    PictureCache::ClearMarks();
-    PictureCache::PopPool();
-  }
+  // Without a pool of the dialogs' own (before start-up makes it) the selection changes nothing, and the marks of
+  // the current pool, where the picture was loaded, are cleared.
+  PictureCache::PushPool();
+  PictureCache::SelectPool(State().pool);
+  PictureCache::ClearMarks();
+  PictureCache::PopPool();
   PopTimeState();
 }
 
@@ -528,9 +528,7 @@ bool DispatchTopDialogEvents() {
   return true;
 }
 
-void CreateDialogPicturePool() {
-  if (State().pool == nullptr) State().pool = PictureCache::NewPool(kDialogPoolId);
-}
+void CreateDialogPicturePool() { State().pool = PictureCache::NewPool(kDialogPoolId); }
 
 void DeleteDialogPicturePool() {
   if (State().pool != nullptr) PictureCache::DeletePool(State().pool);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/dialogs/about_dialog.h"
+#include "game/graphics/picture_cache.h"
 #include "game/shell/input_manager.h"
 #include "game/shell/main_loop.h"
 #include "host/kernel.h"
@@ -213,6 +214,30 @@ TEST_F(DialogTest, APictureThatCannotBeLoadedGivesTheAlertAndADialogClosedFromTh
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Can't load dialog picture.");
   EXPECT_EQ(boxes[0].caption, "Scenario");
+}
+
+// The dialogs' pool: each making makes a new pool; without one a dialog loads its picture into the current pool and,
+// as it goes, clears the in-use marks of that pool.
+TEST_F(DialogTest, EachDialogPoolIsNewAndWithoutOneTheCurrentPoolsMarksAreClearedOnClosing) {
+  LoadWithWindow();
+  PicturePool* first = GetDialogPicturePool();
+  ASSERT_NE(first, nullptr);
+  CreateDialogPicturePool();
+  EXPECT_NE(GetDialogPicturePool(), first);
+
+  DeleteDialogPicturePool();
+  ASSERT_EQ(GetDialogPicturePool(), nullptr);
+  PicturePool* current = PictureCache::NewPool(5);
+  PictureCache::PushPool();
+  PictureCache::SelectPool(current);
+  {
+    Seen seen;
+    ButtonDialog dialog(seen, 1, kOneButton);
+    ASSERT_EQ(current->Entries().size(), 1u);
+    EXPECT_EQ(current->Entries().begin()->second.inUse, 1);
+  }
+  EXPECT_EQ(current->Entries().begin()->second.inUse, 0);
+  PictureCache::PopPool();
 }
 
 TEST_F(DialogTest, TheAboutBoxShowsItsPictureCentredUntilItCloses) {
