@@ -475,8 +475,8 @@ int32_t Dialog::OnPickChanged(int32_t, bool) {
 int32_t Dialog::OnFocusChange(int32_t, bool) { return 0; }
 
 void Dialog::RunModal(std::unique_ptr<Dialog> dialog) {
-  if (dialog == nullptr) return;
-  if (ModalDialogDriver* driver = GetModalDialogDriver()) {
+  ModalDialogDriver* driver = dialog != nullptr ? GetModalDialogDriver() : nullptr;
+  if (driver != nullptr) {
     // A dialog closed from the start runs no loop, so it reaches no driver either.
     if (dialog->IsRunning()) driver->Drive(*dialog);
     return;
@@ -489,11 +489,14 @@ void Dialog::RunModal(std::unique_ptr<Dialog> dialog) {
   const int32_t hold = view != nullptr ? view->GetUpdateHold() : 0;
   if (view != nullptr) view->SetUpdateHold(0);
 
-  Input::AgeButtons();
-  Input::BeginFrame();
-  dialog->HandleEvents();
+  // Without a dialog there is nothing to run; the view is still cleared after it as after any.
+  if (dialog != nullptr) {
+    Input::AgeButtons();
+    Input::BeginFrame();
+    dialog->HandleEvents();
+  }
   int32_t quit = 0;
-  while (dialog->IsRunning() && quit == 0) {
+  while (dialog != nullptr && dialog->IsRunning() && quit == 0) {
     dialog->Draw();
     quit = RefreshView();
     Input::AgeButtons();

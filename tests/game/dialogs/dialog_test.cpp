@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "game/dialogs/about_dialog.h"
+#include "game/graphics/blitter.h"
 #include "game/graphics/picture_cache.h"
 #include "game/shell/input_manager.h"
 #include "game/shell/main_loop.h"
+#include "game/world/scene_view.h"
 #include "host/kernel.h"
 #include "host/testing.h"
 #include "host/user.h"
@@ -238,6 +240,19 @@ TEST_F(DialogTest, EachDialogPoolIsNewAndWithoutOneTheCurrentPoolsMarksAreCleare
   }
   EXPECT_EQ(current->Entries().begin()->second.inUse, 0);
   PictureCache::PopPool();
+}
+
+// Run without a dialog, the modal loop runs nothing, yet clears the view as it does after every dialog.
+TEST_F(DialogTest, RunningNoDialogStillClearsTheView) {
+  LoadWithWindow();
+  Bitmap* back = GetSceneView()->GetBackBuffer();
+  ASSERT_NE(back, nullptr);
+  FillRect(*back, back->Frame(), DrawColor{0, 0, 200, 255});
+  Dialog::RunModal(nullptr);
+  DrawColor pixel;
+  GetPixel(pixel, *back, kMidX, kMidY);
+  EXPECT_EQ(pixel.red, 0);
+  EXPECT_EQ(pixel.Value() & 0xFFFFFFu, 0u);
 }
 
 TEST_F(DialogTest, TheAboutBoxShowsItsPictureCentredUntilItCloses) {
