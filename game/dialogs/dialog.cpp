@@ -373,7 +373,9 @@ int32_t Dialog::HandleEvents() {
     OnFocusChange(IndexOf(after), true);
   }
 
-  // The previous current layer comes back on every way out of the frame.
+  // The previous current layer comes back on every way out of the frame, also when a handler ends it at once: that
+  // handler has mostly closed the dialog, whose layers go with it, and the view would be left with no current layer
+  // to draw into and one more layer saved on its stack in every such frame.
   SceneLayer* layer = controlsLayer_.Get();
   CurrentLayerScope scope(layer);
   // During the input delay the controls see no click; a close on click still does.
@@ -389,10 +391,10 @@ int32_t Dialog::HandleEvents() {
     if (control == nullptr || !IsOffered(*control)) continue;
     const ControlEvent code = control->Track(mouseX_, mouseY_, buttons);
     flags = OnControlEvent(i, code);
-    if (control->NeedsRedraw() && layer != nullptr) layer->MarkDirty();
     ApplyFlags(flags);
     if ((flags & kReturnAtOnce) != 0) return flags;
     if ((flags & kStopScan) != 0) break;
+    if (control->NeedsRedraw() && layer != nullptr) layer->MarkDirty();
   }
   if (!focusGroups_.empty()) {
     Control* focused = FocusedControl();
