@@ -20,13 +20,10 @@ constexpr int32_t kCaretHeight = 14;
 constexpr int32_t kFrameEdge = 2;
 constexpr int32_t kSmallestFramed = 5;
 
-// The rectangle cut to the screen's size, and without negative sizes: the text field and the caption button make
-// a picture of their rectangle's size, which a damaged layout would otherwise size at up to 32767 x 32767 pixels.
-Bounds CutToScreen(const Bounds& rect) {
-  const Bounds screen = ScreenBounds();
-  return Bounds{rect.x, rect.y, std::clamp(rect.width, 0, std::max(screen.width, 0)),
-                std::clamp(rect.height, 0, std::max(screen.height, 0))};
-}
+// A picture made at a rectangle's size is made at most the screen's size: the text field's background, the
+// caption button's frame and the progress bar follow their element's rectangle, which a damaged layout could make
+// up to 32767 x 32767 pixels, 4 GiB of memory to fill. The rectangles themselves stay as the layout gives them.
+int32_t CutToScreen(int32_t size, int32_t screen) { return std::min(size, std::max(screen, 0)); }
 
 // Places the picture at (x, y) on the view's current layer.
 void PlacePicture(SceneView& view, Bitmap* picture, int32_t x, int32_t y) {
@@ -41,6 +38,9 @@ void PlacePicture(SceneView& view, Bitmap* picture, int32_t x, int32_t y) {
 int32_t ScreenPixelFormat() { return OpaqueFormat; }
 
 std::unique_ptr<Bitmap> MakeFilledPicture(int32_t width, int32_t height, DrawColor colour) {
+  const Bounds screen = ScreenBounds();
+  width = CutToScreen(width, screen.width);
+  height = CutToScreen(height, screen.height);
   if (width <= 0 || height <= 0) return nullptr;
   auto picture = std::make_unique<Bitmap>();
   if (picture->Create(width, height, ScreenPixelFormat()) != kBitmapReady) return nullptr;
@@ -50,7 +50,7 @@ std::unique_ptr<Bitmap> MakeFilledPicture(int32_t width, int32_t height, DrawCol
 
 void SelectColour(SceneView& view, int32_t index) { view.SetCurrentFont(index); }
 
-Control::Control(const Bounds& rect) : rect_(CutToScreen(rect)) {}
+Control::Control(const Bounds& rect) : rect_(rect) {}
 
 Control::~Control() { ownLayer_.Destroy(); }
 
@@ -257,9 +257,11 @@ void CaptionButton::BuildFrame() {
       picture->width < kSmallestFramed || picture->height < kSmallestFramed) {
     return;
   }
+  const Bounds screen = ScreenBounds();
+  const int32_t w = CutToScreen(rect_.width, screen.width), h = CutToScreen(rect_.height, screen.height);
+  if (w < kSmallestFramed || h < kSmallestFramed) return;
   auto frame = std::make_unique<Bitmap>();
-  if (frame->Create(rect_.width, rect_.height, ScreenPixelFormat()) != kBitmapReady) return;
-  const int32_t w = rect_.width, h = rect_.height;
+  if (frame->Create(w, h, ScreenPixelFormat()) != kBitmapReady) return;
   const int32_t pw = picture->width, ph = picture->height;
   const int32_t e = kFrameEdge;
   // The four corners.

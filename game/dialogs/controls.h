@@ -57,8 +57,8 @@ constexpr int32_t kRedColour = 8;
 
 class Control {
  public:
-  // The rectangle is cut to the screen's size (a picture of its size is made by some kinds); one without area
-  // still draws at its x and y.
+  // The rectangle as the layout gives it (the pictures some kinds make at its size are cut to the screen's); one
+  // without area still draws at its x and y.
   explicit Control(const Bounds& rect);
   virtual ~Control();
   Control(const Control&) = delete;
@@ -228,7 +228,8 @@ std::unique_ptr<Control> CreateControl(int32_t kind, const Bounds& rect);
 
 // The screen pixel format: the format of every picture the dialogs make.
 int32_t ScreenPixelFormat();
-// A new picture of that size in the screen pixel format, filled with the colour; null when it cannot be made.
+// A new picture of that size, at most the screen's, in the screen pixel format, filled with the colour; null when
+// it cannot be made.
 std::unique_ptr<Bitmap> MakeFilledPicture(int32_t width, int32_t height, DrawColor colour);
 // Makes the view's font of that colour index current (nothing for an index the view lacks).
 void SelectColour(SceneView& view, int32_t index);

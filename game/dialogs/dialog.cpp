@@ -95,12 +95,12 @@ Dialog::~Dialog() {
   // Only the view whose bracket the dialog opened has it closed again: a new game may have replaced the view
   // meanwhile, and the old one is gone while the new one never opened a bracket to close.
   if (bracketView_ != nullptr && bracketView_ == GetSceneView()) bracketView_->EndOffscreen();
-  if (State().pool != nullptr) {
-    PictureCache::PushPool();
-    PictureCache::SelectPool(State().pool);
-    PictureCache::ClearMarks();
-    PictureCache::PopPool();
-  }
+  // Without a pool of the dialogs' own (before start-up makes it) the selection changes nothing, and the marks of
+  // the current pool, where the picture was loaded, are cleared.
+  PictureCache::PushPool();
+  PictureCache::SelectPool(State().pool);
+  PictureCache::ClearMarks();
+  PictureCache::PopPool();
   PopTimeState();
 }
 
@@ -373,7 +373,9 @@ int32_t Dialog::HandleEvents() {
     OnFocusChange(IndexOf(after), true);
   }
 
-  // The previous current layer comes back on every way out of the frame.
+  // The previous current layer comes back on every way out of the frame, also when a handler ends it at once: that
+  // handler has mostly closed the dialog, whose layers go with it, and the view would be left with no current layer
+  // to draw into and one more layer saved on its stack in every such frame.
   SceneLayer* layer = controlsLayer_.Get();
   CurrentLayerScope scope(layer);
   // During the input delay the controls see no click; a close on click still does.
@@ -389,10 +391,10 @@ int32_t Dialog::HandleEvents() {
     if (control == nullptr || !IsOffered(*control)) continue;
     const ControlEvent code = control->Track(mouseX_, mouseY_, buttons);
     flags = OnControlEvent(i, code);
-    if (control->NeedsRedraw() && layer != nullptr) layer->MarkDirty();
     ApplyFlags(flags);
     if ((flags & kReturnAtOnce) != 0) return flags;
     if ((flags & kStopScan) != 0) break;
+    if (control->NeedsRedraw() && layer != nullptr) layer->MarkDirty();
   }
   if (!focusGroups_.empty()) {
     Control* focused = FocusedControl();
@@ -475,8 +477,8 @@ int32_t Dialog::OnPickChanged(int32_t, bool) {
 int32_t Dialog::OnFocusChange(int32_t, bool) { return 0; }
 
 void Dialog::RunModal(std::unique_ptr<Dialog> dialog) {
-  if (dialog == nullptr) return;
-  if (ModalDialogDriver* driver = GetModalDialogDriver()) {
+  ModalDialogDriver* driver = dialog != nullptr ? GetModalDialogDriver() : nullptr;
+  if (driver != nullptr) {
     // A dialog closed from the start runs no loop, so it reaches no driver either.
     if (dialog->IsRunning()) driver->Drive(*dialog);
     return;
@@ -489,11 +491,14 @@ void Dialog::RunModal(std::unique_ptr<Dialog> dialog) {
   const int32_t hold = view != nullptr ? view->GetUpdateHold() : 0;
   if (view != nullptr) view->SetUpdateHold(0);
 
-  Input::AgeButtons();
-  Input::BeginFrame();
-  dialog->HandleEvents();
+  // Without a dialog there is nothing to run; the view is still cleared after it as after any.
+  if (dialog != nullptr) {
+    Input::AgeButtons();
+    Input::BeginFrame();
+    dialog->HandleEvents();
+  }
   int32_t quit = 0;
-  while (dialog->IsRunning() && quit == 0) {
+  while (dialog != nullptr && dialog->IsRunning() && quit == 0) {
     dialog->Draw();
     quit = RefreshView();
     Input::AgeButtons();
@@ -528,9 +533,7 @@ bool DispatchTopDialogEvents() {
   return true;
 }
 
-void CreateDialogPicturePool() {
-  if (State().pool == nullptr) State().pool = PictureCache::NewPool(kDialogPoolId);
-}
+void CreateDialogPicturePool() { State().pool = PictureCache::NewPool(kDialogPoolId); }
 
 void DeleteDialogPicturePool() {
   if (State().pool != nullptr) PictureCache::DeletePool(State().pool);

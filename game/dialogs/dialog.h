@@ -171,8 +171,8 @@ void DrawOpenDialogs();
 // False when no dialog is open; otherwise the top dialog (when running) takes the frame's input.
 bool DispatchTopDialogEvents();
 
-// The dialogs' picture pool (id 1), made at start-up and deleted at shut-down; the current pool stands in for it
-// while there is none.
+// The dialogs' picture pool (id 1), made at start-up (each call makes a new one) and deleted at shut-down; the
+// current pool stands in for it while there is none.
 void CreateDialogPicturePool();
 void DeleteDialogPicturePool();
 PicturePool* GetDialogPicturePool();

@@ -168,7 +168,8 @@ void InventoryDialog::UpdateButtons() {
   const bool droppable = item != nullptr && item->ActionAllowed("Drop");
   if (auto* use = GetControlAs<CaptionButton>(kUse)) use->SetState(usable);
   if (auto* drop = GetControlAs<CaptionButton>(kDrop)) drop->SetState(droppable);
-  Describe(item);
+  // Without a selection (the last row used or equipped) the description stays as it was.
+  if (item != nullptr) Describe(item);
 }
 
 int32_t InventoryDialog::OnRowClick(int32_t index) {

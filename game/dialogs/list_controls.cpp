@@ -104,13 +104,10 @@ void ScrollingList::PlaceThumb() {
   if (strips_[0] == nullptr) return;
   const int64_t rows = int64_t{GetRowPitch()} * GetRowCount() - rect_.height;
   const int64_t room = int64_t{rect_.height} - up_.height - thumb_.height - down_.height;
-  // While the rows fit the box (or the bar has no room) the thumb stays at the track's top: the thumb's place is
-  // the scroll over the rows' overflow, a division by zero when the rows exactly fill the box.
-  if (rows <= 0 || room <= 0) {
-    thumb_.y = track_.y;
-    return;
-  }
-  thumb_.y = Narrow(int64_t{scroll_} * room / rows + up_.y + up_.height);
+  // The thumb's place is the scroll over the rows' overflow. Rows that exactly fill the box have none, a division
+  // by zero; the scroll is then 0, and so is its share of the room.
+  const int64_t share = rows != 0 ? int64_t{scroll_} * room / rows : 0;
+  thumb_.y = Narrow(share + up_.y + up_.height);
 }
 
 bool ScrollingList::RepeatStep(int32_t part) {

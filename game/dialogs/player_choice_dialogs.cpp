@@ -125,7 +125,14 @@ PlayerNameDialog::PlayerNameDialog()
   SetMaxLength(kMaxNameLength);
   std::string name;
   GetDefaultPlayerName(name);
-  if (!name.empty()) SetText(name);
+  // The default name goes in as the field takes any text: whole, even past the limit that typing keeps to.
+  if (!name.empty()) {
+    if (auto* field = GetControlAs<TextField>(0)) {
+      field->SetText(name);
+    } else {
+      Input::SetText(name);
+    }
+  }
   SetUpOkButton();
 }
 

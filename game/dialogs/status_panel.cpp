@@ -49,7 +49,9 @@ std::unique_ptr<Bitmap> LoadPanelPicture(const std::string& name) {
 std::unique_ptr<BitMask> MakePanelMask(const Layout& layout, const Bitmap& panel) {
   const Layout* maskLayout = GetLayout(kMaskLayout);
   std::unique_ptr<Bitmap> maskPicture;
-  if (maskLayout != nullptr && !maskLayout->GetName().empty()) maskPicture = LoadPanelPicture(maskLayout->GetName());
+  // A layout 20 without a name is looked for as any other: the picture folder's name alone, and with each picture
+  // extension.
+  if (maskLayout != nullptr) maskPicture = LoadPanelPicture(maskLayout->GetName());
   if (maskPicture != nullptr) return std::make_unique<BitMask>(*maskPicture, DrawColor{0, 0, 0, 0});
   auto mask = std::make_unique<BitMask>(panel.width, panel.height, true);
   // A layout without element 28 has no rectangle to cut out: the whole panel is the panel's.

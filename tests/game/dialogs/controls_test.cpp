@@ -212,17 +212,26 @@ TEST_F(ControlsTest, TheFactoryMakesTheEightKindsAndNothingElse) {
   EXPECT_EQ(CreateControl(9, rect), nullptr);
 }
 
-// A control whose rectangle has no area still draws: its picture, and its text, start at its x and y.
-TEST_F(ControlsTest, AnElementLargerThanTheScreenIsCutToItAndOneWithoutAreaStillDrawsAtItsCorner) {
+// An element larger than the screen keeps its rectangle (a point far inside it hits it); the background its text
+// field makes is cut to the screen. A control whose rectangle has no area still draws: its picture, and its text,
+// start at its x and y.
+TEST_F(ControlsTest, AnElementLargerThanTheScreenMakesPicturesCutToItAndOneWithoutAreaStillDrawsAtItsCorner) {
   TextField huge(Bounds{0, 0, 100000, 100000});
-  EXPECT_EQ(huge.GetRect().width, 640);
-  EXPECT_EQ(huge.GetRect().height, 480);
+  EXPECT_EQ(huge.GetRect(), (Bounds{0, 0, 100000, 100000}));
+  EXPECT_TRUE(huge.HitTest(99999, 5000));
   TextField none(Bounds{5, 5, -3, 0});
-  EXPECT_EQ(none.GetRect().width, 0);
+  EXPECT_EQ(none.GetRect(), (Bounds{5, 5, -3, 0}));
 
   ViewLayer layer;
   ASSERT_TRUE(layer.Make(Bounds{0, 0, 640, 480}));
   CurrentLayerScope scope(layer.Get());
+  huge.Draw(View());
+  ASSERT_FALSE(layer.Get()->Images().empty());
+  const PlacedImage& background = layer.Get()->Images().front();
+  ASSERT_NE(background.bitmap, nullptr);
+  EXPECT_EQ(background.bitmap->width, 640);
+  EXPECT_EQ(background.bitmap->height, 480);
+  layer.Get()->Clear();
   none.Draw(View());  // no background of no size was made: the caret alone
   CaptionButton flat(Bounds{5, 5, 0, 0});
   flat.SetCaption("OK");

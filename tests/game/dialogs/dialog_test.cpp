@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "game/dialogs/about_dialog.h"
+#include "game/graphics/blitter.h"
+#include "game/graphics/picture_cache.h"
 #include "game/shell/input_manager.h"
 #include "game/shell/main_loop.h"
+#include "game/world/scene_view.h"
 #include "host/kernel.h"
 #include "host/testing.h"
 #include "host/user.h"
@@ -213,6 +216,43 @@ TEST_F(DialogTest, APictureThatCannotBeLoadedGivesTheAlertAndADialogClosedFromTh
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Can't load dialog picture.");
   EXPECT_EQ(boxes[0].caption, "Scenario");
+}
+
+// The dialogs' pool: each making makes a new pool; without one a dialog loads its picture into the current pool and,
+// as it goes, clears the in-use marks of that pool.
+TEST_F(DialogTest, EachDialogPoolIsNewAndWithoutOneTheCurrentPoolsMarksAreClearedOnClosing) {
+  LoadWithWindow();
+  PicturePool* first = GetDialogPicturePool();
+  ASSERT_NE(first, nullptr);
+  CreateDialogPicturePool();
+  EXPECT_NE(GetDialogPicturePool(), first);
+
+  DeleteDialogPicturePool();
+  ASSERT_EQ(GetDialogPicturePool(), nullptr);
+  PicturePool* current = PictureCache::NewPool(5);
+  PictureCache::PushPool();
+  PictureCache::SelectPool(current);
+  {
+    Seen seen;
+    ButtonDialog dialog(seen, 1, kOneButton);
+    ASSERT_EQ(current->Entries().size(), 1u);
+    EXPECT_EQ(current->Entries().begin()->second.inUse, 1);
+  }
+  EXPECT_EQ(current->Entries().begin()->second.inUse, 0);
+  PictureCache::PopPool();
+}
+
+// Run without a dialog, the modal loop runs nothing, yet clears the view as it does after every dialog.
+TEST_F(DialogTest, RunningNoDialogStillClearsTheView) {
+  LoadWithWindow();
+  Bitmap* back = GetSceneView()->GetBackBuffer();
+  ASSERT_NE(back, nullptr);
+  FillRect(*back, back->Frame(), DrawColor{0, 0, 200, 255});
+  Dialog::RunModal(nullptr);
+  DrawColor pixel;
+  GetPixel(pixel, *back, kMidX, kMidY);
+  EXPECT_EQ(pixel.red, 0);
+  EXPECT_EQ(pixel.Value() & 0xFFFFFFu, 0u);
 }
 
 TEST_F(DialogTest, TheAboutBoxShowsItsPictureCentredUntilItCloses) {

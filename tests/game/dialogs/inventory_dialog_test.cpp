@@ -151,6 +151,25 @@ TEST_F(InventoryDialogTest, EquippingMovesTheItemToItsSlotAndTheSlotButtonPutsIt
   EXPECT_FALSE(Enabled(after, 9));
 }
 
+// Equipping the only item carried leaves the list without a selection: both buttons go off, and the description
+// still shows the helm's.
+TEST_F(InventoryDialogTest, WithTheLastRowGoneTheButtonsAreOffAndTheDescriptionStays) {
+  sw::ItemSpec& helmet = AddItem("Helmet", 4);
+  helmet.classNames = {"fighter"};
+  helmet.description = "A dented helm";
+  LoadItems();
+  const ItemRecord* worn = Give("Helmet");
+  InventoryDialog dialog;
+  const auto* description = dialog.GetControlAs<StaticTextControl>(InventoryDialog::kDescription);
+  ASSERT_EQ(description->GetText(), "A dented helm");
+  dialog.OnControlEvent(InventoryDialog::kUse, kUseCommand);
+  ASSERT_EQ(Player().equipment[4], worn);
+  EXPECT_EQ(Rows(dialog), "");
+  EXPECT_FALSE(Enabled(dialog, InventoryDialog::kUse));
+  EXPECT_FALSE(Enabled(dialog, InventoryDialog::kDrop));
+  EXPECT_EQ(description->GetText(), "A dented helm");
+}
+
 TEST_F(InventoryDialogTest, ASpellAnItemQueuesIsCastAtOnceWhileNoMapIsShown) {
   LoadItems();
   Give("Glowstone");

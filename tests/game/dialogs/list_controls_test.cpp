@@ -144,6 +144,21 @@ TEST_F(ListControlsTest, RowsThatFitLeaveTheThumbAtTheTopAndATrackWithoutRoomMov
   EXPECT_EQ(short_list.GetScroll(), 0);
 }
 
+
+// A box of 20 pixels with arrows of 8: the thumb's room is 20 - 8 - 8 - 8 = -4. A step of the down arrow (y 61 to
+// 69) scrolls 6 pixels, and the thumb is placed from the scroll: 6 x -4 / (overflow of at least 40) + 50 + 8, which
+// truncates to 58, just below the up arrow.
+TEST_F(ListControlsTest, AListBarelyTallerThanItsArrowsPlacesItsThumbFromTheScroll) {
+  ListControl list(Bounds{100, 50, 200, 20});
+  for (int32_t i = 0; i < 10; ++i) list.AddRow(nullptr, "Row", 0, false);
+  list.SetDefault(true);
+  list.SetHovered(true);
+  ASSERT_GE(list.GetMaxScroll(), 40);
+  list.Track(kBarX, 68, 1);
+  EXPECT_EQ(list.GetPressedPart(), ScrollingList::kDownArrow);
+  EXPECT_EQ(list.GetScroll(), 6);
+  EXPECT_EQ(list.ThumbRect().y, 58);
+}
 TEST_F(ListControlsTest, AnEmptyListHasNoSelection) {
   auto list = ListOf(3);
   list->SaveScroll();

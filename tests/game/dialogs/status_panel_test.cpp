@@ -174,6 +174,19 @@ TEST_F(StatusPanelTest, TextsOffTheMaskAreNeverShownNorUpdated) {
   EXPECT_FALSE(StatusPanelMaskHitTest(100, 100));
 }
 
+// Layout 20 without a name names the picture "Pictures/" + "": a picture of that name, with a picture extension,
+// is the mask (here the right half of the band).
+TEST_F(StatusPanelTest, ALayoutTwentyWithoutANameLooksForThePictureOfNoName) {
+  sw::Canvas mask(640, 480);
+  mask.FillRect(320, kBandTop, 320, 480 - kBandTop, sw::Rgb{255, 255, 255});
+  AddPicture("Pictures/.bmp", mask);
+  LoadWithWindow();
+  ASSERT_TRUE(GetLayout(20)->GetName().empty());
+  ASSERT_TRUE(DrawStatusPanel(*GetLayout(17)));
+  ASSERT_NE(GetStatusPanelMask(), nullptr);
+  EXPECT_EQ(GetStatusPanelMask()->UsedBounds(), (Bounds{320, kBandTop, 320, 480 - kBandTop}));
+}
+
 TEST_F(StatusPanelTest, WithoutAMaskPictureTheMapRectangleIsCutOutOfThePanel) {
   LoadWithWindow();
   ASSERT_TRUE(DrawStatusPanel(*GetLayout(17)));
