@@ -77,6 +77,10 @@ TEST_F(DemoSignalTest, Child) {
   std::_Exit(code == 0 ? 100 : code);
 }
 
+// How long a child may take to reach its moment and end: a sanitized game walked to the well on a machine busy
+// with other builds has been seen to take most of a minute.
+constexpr int kChildSeconds = 300;
+
 TEST(DemoSignals, ASignalDuringAGameEndsTheProgramCleanly) {
   VirtualDisplay display;
   std::vector<std::vector<std::pair<std::string, std::string>>> screens = {{}};
@@ -87,7 +91,8 @@ TEST(DemoSignals, ASignalDuringAGameEndsTheProgramCleanly) {
         const std::string name = std::string(screen.empty() ? "headless" : "on a display") + ", " + place +
                                  ", signal " + std::to_string(signal);
         const ChildOutcome outcome =
-            RunTestInChild("DemoSignalTest.Child", std::string(place) + " " + std::to_string(signal), screen);
+            RunTestInChild("DemoSignalTest.Child", std::string(place) + " " + std::to_string(signal), screen,
+                           kChildSeconds);
         ASSERT_TRUE(outcome.started) << name;
         EXPECT_NE(outcome.output.find("[moment reached]"), std::string::npos) << name << "\n" << outcome.output;
         // The handler's exit, or the signal's own action when the program could not take it within tens of
@@ -111,7 +116,8 @@ TEST(DemoSignals, ALostDisplayEndsTheProgramCleanly) {
     if (!display.Ready()) GTEST_SKIP() << "no display server to test with";
     const ChildOutcome outcome = RunTestInChild(
         "DemoSignalTest.Child", std::string(place) + " 0",
-        {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {kServerVariable, std::to_string(display.Server())}});
+        {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {kServerVariable, std::to_string(display.Server())}},
+        kChildSeconds);
     ASSERT_TRUE(outcome.started) << place;
     EXPECT_NE(outcome.output.find("[moment reached]"), std::string::npos) << place << "\n" << outcome.output;
     EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << place << ": exit " << outcome.exitCode << ", signal "
