@@ -162,6 +162,9 @@ void Character::UnEquip(ItemRecord* item) {
   if (!HoldsItem(item) || !item->ActionAllowed("UnEquip")) return;
   EventQueueHold hold;
   if (FiresOnEquip(*item)) FireItemSpell(*item);
+  // The slot of the item's kind is emptied, whichever item it holds: an item of that kind that is not the one
+  // worn takes the worn one off.
+  if (const int32_t slot = SlotOf(*item); slot != 0) equipment[static_cast<size_t>(slot)] = nullptr;
   EmptySlotsHolding(item);
   item->RunAction("UnEquip");
   RecalculateStats();
