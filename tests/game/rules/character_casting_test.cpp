@@ -145,6 +145,22 @@ TEST_F(CharacterCastingTest, AnEffectWhoseEventLeavesTheMapGoesNoFurtherWithTheC
   EXPECT_TRUE(foe.effects.empty());
 }
 
+// A cast event that leaves the map ends the cast: the magic stays spent and nothing is reached, not even the caster.
+TEST_F(CharacterCastingTest, ACastWhoseEventLeavesTheMapReachesNoOne) {
+  sw::SpellSpec& away = DefineSpell("Away");
+  away.events[0] = {{Log("cast "), Travel("Elsewhere")}};
+  away.magicCost = 3;
+  Start(1, 1);
+  SpellRecord& spell = *FindSpellByName("Away");
+  spell.targetKind = 0;
+  Player().magic = 9;
+  Player().CastSpell(&spell, nullptr, true);
+  EXPECT_EQ(TakeLog(), "cast ");
+  EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
+  EXPECT_EQ(Player().magic, 6);
+  EXPECT_TRUE(Player().effects.empty());
+}
+
 TEST_F(CharacterCastingTest, ANonPlayerCharacterCastsAtTheNearestOpponentInRangeOrClosesIn) {
   Start(1, 1);
   Character& foe = Place("Foe", 4, 1);  // three cells from the player
