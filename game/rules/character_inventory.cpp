@@ -131,6 +131,8 @@ void Character::Equip(ItemRecord* item) {
     return;
   }
   const int32_t slot = SlotOf(*item);
+  // A kind outside 1 to 9 has no slot: equipping it would write outside the ten slots (or into slot 0, which
+  // stays empty).
   if (slot == 0) return;
   // Each item taken off first may refuse (its action's condition) or take the new item away with its event.
   auto takeOff = [&](int32_t from) {
