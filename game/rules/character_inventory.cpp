@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "game/rules/character.h"
+#include "game/rules/character_map_support.h"
 #include "game/rules/item_record.h"
 #include "game/rules/script_engine.h"
 #include "game/shell/media/sound_effects.h"
@@ -92,14 +93,21 @@ void Character::CreateInventoryFromNames() {
   for (SpellRecord* spell : startSpells) LearnSpell(spell);
 }
 
-void Character::FireItemSpell(ItemRecord& item) {
+bool Character::FireItemSpell(ItemRecord& item) {
   // A charge is taken while any are left; an item with none left (0 or below) turns unlimited (-1). The spell
   // fires either way.
-  if (!item.HasSpell()) return;
+  if (!item.HasSpell()) return true;
   if (item.charges > 0) --item.charges;
   else item.charges = -1;
-  if (IsCurrentCharacter(this)) QueuePendingSpell(item.spell);
-  else UseSpell(item.spell);
+  if (IsCurrentCharacter(this)) {
+    QueuePendingSpell(item.spell);
+    return true;
+  }
+  // Cast at once: an event of the cast may leave the map, which deletes this character and its items, and the
+  // rule that fired the spell must not touch either again.
+  const MapWatch watch;
+  UseSpell(item.spell);
+  return watch.Holds() && HoldsItem(&item);
 }
 
 void Character::ReplaceItem(ItemRecord* item) {
@@ -125,7 +133,7 @@ void Character::ReplaceItem(ItemRecord* item) {
 void Character::Equip(ItemRecord* item) {
   if (!HoldsItem(item) || !item->ActionAllowed("Equip")) return;
   EventQueueHold hold;
-  if (FiresOnEquip(*item)) FireItemSpell(*item);
+  if (FiresOnEquip(*item) && !FireItemSpell(*item)) return;
   if (item->HasReplacement()) {
     ReplaceItem(item);
     return;
@@ -163,7 +171,7 @@ void Character::Equip(ItemRecord* item) {
 void Character::UnEquip(ItemRecord* item) {
   if (!HoldsItem(item) || !item->ActionAllowed("UnEquip")) return;
   EventQueueHold hold;
-  if (FiresOnEquip(*item)) FireItemSpell(*item);
+  if (FiresOnEquip(*item) && !FireItemSpell(*item)) return;
   // The slot of the item's kind is emptied, whichever item it holds: an item of that kind that is not the one
   // worn takes the worn one off.
   if (const int32_t slot = SlotOf(*item); slot != 0) equipment[static_cast<size_t>(slot)] = nullptr;
@@ -179,7 +187,7 @@ void Character::Drop(ItemRecord* item, bool skipAction) {
     const bool allowed = RunActionAllowing(*item, item->FindActionIndex("Drop"));
     if (!HoldsItem(item) || !allowed) return;
   }
-  if (FiresOnDrop(*item)) FireItemSpell(*item);
+  if (FiresOnDrop(*item) && !FireItemSpell(*item)) return;
   const int32_t slot = SlotOf(*item);
   const bool worn = item->kind < kItemKindConsumable || item->kind == 9;
   if (worn && slot != 0 && equipment[static_cast<size_t>(slot)] == item) {
@@ -208,10 +216,7 @@ void Character::UseItem(ItemRecord* item) {
   if (item->kind != kItemKindConsumable) return;
   if (!RunActionAllowing(*item, 1) || !HoldsItem(item)) return;
   const bool firesOnUse = FiresOnUse(*item);
-  if (firesOnUse) {
-    FireItemSpell(*item);
-    if (!HoldsItem(item)) return;
-  }
+  if (firesOnUse && !FireItemSpell(*item)) return;
   if (item->HasReplacement() && FindItemByName(item->replacementName) != nullptr) {
     ReplaceItem(item);
     return;

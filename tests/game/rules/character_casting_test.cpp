@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/rules/character.h"
+#include "game/rules/item_record.h"
 #include "game/rules/spell_record.h"
 #include "tests/game/rules/combat_fixture.h"
 
@@ -159,6 +160,24 @@ TEST_F(CharacterCastingTest, ACastWhoseEventLeavesTheMapReachesNoOne) {
   EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
   EXPECT_EQ(Player().magic, 6);
   EXPECT_TRUE(Player().effects.empty());
+}
+
+// A non-player character casts an item's spell at once: when the cast's event leaves the map (which deletes the
+// character with its items), the item rule that fired it ends there and the item is not put on.
+TEST_F(CharacterCastingTest, AnItemSpellWhoseEventLeavesTheMapEndsTheItemRule) {
+  sw::SpellSpec& exit = DefineSpell("Exit");
+  exit.events[1] = {{Log("hit "), Travel("Elsewhere")}};
+  sw::ItemSpec& charm = items_["Charm"];
+  charm.kind = 4;
+  charm.spellName = "Exit";
+  Start(1, 1);
+  Character& foe = Place("Foe", 3, 1);
+  foe.turnReady = 1;
+  ItemRecord* held = foe.AddInventoryItem(FindItemByName("Charm"));
+  foe.Equip(held);
+  EXPECT_EQ(TakeLog(), "hit ");
+  EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
+  EXPECT_EQ(foe.equipment[4], nullptr);
 }
 
 TEST_F(CharacterCastingTest, ANonPlayerCharacterCastsAtTheNearestOpponentInRangeOrClosesIn) {
