@@ -3,9 +3,9 @@
 // healing item.
 //
 // Item actions run scenario events in the middle of these rules, and an event may take the very item away (an "I"
-// action dropping it). Every rule therefore works on items of this character's inventory only, looks the item up
-// again after each event and stops when it is gone; and no equipment slot ever keeps an item that left the
-// inventory.
+// action dropping it), or leave the map, which deletes a non-player character with its items. Every rule therefore
+// works on items of this character's inventory only, looks the item up again after each event and stops when it
+// is gone or the map was left; and no equipment slot ever keeps an item that left the inventory.
 #include <algorithm>
 #include <cstdlib>
 
@@ -44,6 +44,15 @@ bool FiresOnDrop(const ItemRecord& item) {
 }
 
 bool FiresOnUse(const ItemRecord& item) { return item.HasSpell() && item.spellTrigger == 0; }
+
+// After an event: the item is still the character's. A non-player character goes with its map: an event that left
+// the map deleted the character and its items, and neither is touched again.
+bool StillHolds(const Character& owner, const ItemRecord* item, const MapWatch& watch) {
+  return (IsCurrentCharacter(&owner) || watch.Holds()) && owner.HoldsItem(item);
+}
+
+// Whether the character is still there after an event (see StillHolds).
+bool StillHere(const Character& owner, const MapWatch& watch) { return IsCurrentCharacter(&owner) || watch.Holds(); }
 
 // Runs the named action when the item has it: true when its condition held (or it has none, or no such action).
 bool RunActionAllowing(const ItemRecord& item, int32_t number) {
@@ -125,14 +134,16 @@ void Character::ReplaceItem(ItemRecord* item) {
   held->swap(replacement);
   replacement.reset();
   RecalculateStats();
+  const MapWatch watch;
   ++replacementDepth_;
   UseItem(made);
-  --replacementDepth_;
+  if (StillHere(*this, watch)) --replacementDepth_;
 }
 
 void Character::Equip(ItemRecord* item) {
   if (!HoldsItem(item) || !item->ActionAllowed("Equip")) return;
   EventQueueHold hold;
+  const MapWatch watch;
   if (FiresOnEquip(*item) && !FireItemSpell(*item)) return;
   if (item->HasReplacement()) {
     ReplaceItem(item);
@@ -145,13 +156,17 @@ void Character::Equip(ItemRecord* item) {
   // Each item taken off first may refuse (its action's condition) or take the new item away with its event.
   auto takeOff = [&](int32_t from) {
     UnEquip(equipment[static_cast<size_t>(from)]);
-    return HoldsItem(item) && equipment[static_cast<size_t>(from)] == nullptr;
+    return StillHolds(*this, item, watch) && equipment[static_cast<size_t>(from)] == nullptr;
   };
   const bool twoHanded = item->hands == kTwoHanded;
   if ((item->kind == kItemKindWeapon || item->kind == kItemKindShield) && twoHanded) {
     UnEquip(equipment[kItemKindShield]);
+    if (!StillHolds(*this, item, watch)) return;
     UnEquip(equipment[kItemKindWeapon]);
-    if (!HoldsItem(item) || equipment[kItemKindShield] != nullptr || equipment[kItemKindWeapon] != nullptr) return;
+    if (!StillHolds(*this, item, watch) || equipment[kItemKindShield] != nullptr ||
+        equipment[kItemKindWeapon] != nullptr) {
+      return;
+    }
   }
   const ItemRecord* weapon = equipment[kItemKindWeapon];
   if (weapon != nullptr && weapon->hands == kTwoHanded && item->kind == kItemKindShield && !takeOff(kItemKindWeapon)) {
@@ -163,7 +178,7 @@ void Character::Equip(ItemRecord* item) {
   }
   if (!takeOff(slot)) return;
   item->RunActionEvents("Equip");
-  if (!HoldsItem(item)) return;
+  if (!StillHolds(*this, item, watch)) return;
   equipment[static_cast<size_t>(slot)] = item;
   RecalculateStats();
 }
@@ -171,21 +186,23 @@ void Character::Equip(ItemRecord* item) {
 void Character::UnEquip(ItemRecord* item) {
   if (!HoldsItem(item) || !item->ActionAllowed("UnEquip")) return;
   EventQueueHold hold;
+  const MapWatch watch;
   if (FiresOnEquip(*item) && !FireItemSpell(*item)) return;
   // The slot of the item's kind is emptied, whichever item it holds: an item of that kind that is not the one
   // worn takes the worn one off.
   if (const int32_t slot = SlotOf(*item); slot != 0) equipment[static_cast<size_t>(slot)] = nullptr;
   EmptySlotsHolding(item);
   item->RunAction("UnEquip");
-  RecalculateStats();
+  if (StillHere(*this, watch)) RecalculateStats();
 }
 
 void Character::Drop(ItemRecord* item, bool skipAction) {
   if (!HoldsItem(item)) return;
   EventQueueHold hold;
+  const MapWatch watch;
   if (!skipAction) {
     const bool allowed = RunActionAllowing(*item, item->FindActionIndex("Drop"));
-    if (!HoldsItem(item) || !allowed) return;
+    if (!StillHolds(*this, item, watch) || !allowed) return;
   }
   if (FiresOnDrop(*item) && !FireItemSpell(*item)) return;
   const int32_t slot = SlotOf(*item);
@@ -193,7 +210,7 @@ void Character::Drop(ItemRecord* item, bool skipAction) {
   if (worn && slot != 0 && equipment[static_cast<size_t>(slot)] == item) {
     UnEquip(item);
     // A refused unequip keeps the item equipped, and so in the inventory.
-    if (!HoldsItem(item) || IsEquipped(item)) return;
+    if (!StillHolds(*this, item, watch) || IsEquipped(item)) return;
   }
   EmptySlotsHolding(item);
   auto held = std::find_if(inventory.begin(), inventory.end(), [&](const auto& entry) { return entry.get() == item; });
@@ -204,6 +221,7 @@ void Character::Drop(ItemRecord* item, bool skipAction) {
 void Character::UseItem(ItemRecord* item) {
   if (!HoldsItem(item)) return;
   EventQueueHold hold;
+  const MapWatch watch;
   if (item->kind < kItemKindConsumable || item->kind == 9) {
     PlaySoundSlot(kEquipSoundSlot);
     Equip(item);
@@ -214,7 +232,7 @@ void Character::UseItem(ItemRecord* item) {
     return;
   }
   if (item->kind != kItemKindConsumable) return;
-  if (!RunActionAllowing(*item, 1) || !HoldsItem(item)) return;
+  if (!RunActionAllowing(*item, 1) || !StillHolds(*this, item, watch)) return;
   const bool firesOnUse = FiresOnUse(*item);
   if (firesOnUse && !FireItemSpell(*item)) return;
   if (item->HasReplacement() && FindItemByName(item->replacementName) != nullptr) {
@@ -270,8 +288,10 @@ void Character::AutoEquipBest(int32_t preference) {
   else if ((preference == 0 || preference == 1) && melee != nullptr) weapon = melee;
   else if (preference == 1) weapon = ranged;
   else if (weapon == nullptr) weapon = ranged != nullptr ? ranged : melee;
+  const MapWatch watch;
   for (int32_t slot = 1; slot < kEquipmentSlots; ++slot) {
-    // An earlier item's events may have taken a later one away.
+    // An earlier item's events may have taken a later one away, or left the map with this character.
+    if (!StillHere(*this, watch)) return;
     ItemRecord* item = best[static_cast<size_t>(slot)];
     if (HoldsItem(item)) Equip(item);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "game/rules/character.h"
 #include "game/rules/item_record.h"
@@ -178,6 +179,31 @@ TEST_F(CharacterCastingTest, AnItemSpellWhoseEventLeavesTheMapEndsTheItemRule) {
   EXPECT_EQ(TakeLog(), "hit ");
   EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
   EXPECT_EQ(foe.equipment[4], nullptr);
+}
+
+// The same for an item's own event: a cloak whose "Equip" event leaves the map ends the automatic equipment, the
+// cloak not put on and the ring after it not tried.
+TEST_F(CharacterCastingTest, AnEquipEventThatLeavesTheMapEndsTheAutomaticEquipment) {
+  for (const auto& [name, kind] : {std::pair<std::string, int16_t>{"Cloak", 4}, {"Ring", 9}}) {
+    sw::ItemSpec& item = items_[name];
+    item.kind = kind;
+    for (int32_t n = 1; n <= NamedActionCount(kind); ++n) {
+      const std::string mark = name + "." + NamedActionName(kind, n) + " ";
+      sw::EventSpec event{{Log(mark)}};
+      if (mark == "Cloak.Equip ") event.mainActions.push_back(Travel("Elsewhere"));
+      item.namedActions.push_back({{"", event}, "", std::nullopt});
+    }
+  }
+  Start(1, 1);
+  Character& foe = Place("Foe", 3, 1);
+  TakeLog();
+  foe.AddInventoryItem(FindItemByName("Cloak"));
+  foe.AddInventoryItem(FindItemByName("Ring"));
+  foe.AutoEquipBest(0);
+  EXPECT_EQ(TakeLog(), "Cloak.Equip ");
+  EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
+  EXPECT_EQ(foe.equipment[4], nullptr);
+  EXPECT_EQ(foe.equipment[9], nullptr);
 }
 
 TEST_F(CharacterCastingTest, ANonPlayerCharacterCastsAtTheNearestOpponentInRangeOrClosesIn) {
