@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/rules/character.h"
+#include "game/rules/character_map_support.h"
 #include "game/rules/spell_record.h"
 #include "game/shell/data/data_stream.h"
 #include "game/shell/data/game_random.h"
@@ -49,21 +50,31 @@ std::unique_ptr<ActiveEffect> ActiveEffect::ActiveEffectFromSave(DataStream& str
 bool ActiveEffect::Apply(Character& target, int32_t* change) {
   *change = 0;
   if (spell == nullptr) return false;
+  // The damage may kill a non-player character, and its death event, like the spell's own event, may leave the
+  // map, which deletes the character with its effects, this one among them: nothing of either is touched then, and
+  // the effect reports that it does not go on.
+  SpellRecord* const cast = spell;
+  const bool player = IsCurrentCharacter(&target);
+  const MapWatch watch;
+  auto stillHere = [&] { return player || watch.Holds(); };
   if (started == 0) {
     started = 1;
-    *change = target.TakeDamage(RandomRange(spell->damageMin, spell->damageMax), spell->damageKind, 0, 0, true);
-    spell->RunEvent(1);
-  } else if (spell->repeatAnimation != 0) {
+    *change = target.TakeDamage(RandomRange(cast->damageMin, cast->damageMax), cast->damageKind, 0, 0, true);
+    if (!stillHere()) return false;
+    cast->RunEvent(1);
+  } else if (cast->repeatAnimation != 0) {
     // Without a map shown or a figure for the target there is nowhere to put the picture (both would be read
     // through null); the damage and the event still come.
     TileMap* map = GetCurrentTileMap();
-    if (spell->showOnTarget && spell->effectKind != kEffectAlone && map != nullptr && target.sprite != nullptr) {
-      map->AddAnimationSprite(spell->GetAnimation(), TruncateToInt32(target.sprite->PositionX()),
+    if (cast->showOnTarget && cast->effectKind != kEffectAlone && map != nullptr && target.sprite != nullptr) {
+      map->AddAnimationSprite(cast->GetAnimation(), TruncateToInt32(target.sprite->PositionX()),
                               TruncateToInt32(target.sprite->PositionY()), kEffectPictureLayer);
     }
-    *change = target.TakeDamage(RandomRange(spell->damageMin, spell->damageMax), spell->damageKind, 0, 0, false);
-    spell->RunEvent(1);
+    *change = target.TakeDamage(RandomRange(cast->damageMin, cast->damageMax), cast->damageKind, 0, 0, false);
+    if (!stillHere()) return false;
+    cast->RunEvent(1);
   }
+  if (!stillHere()) return false;
   --remaining;
   return remaining > 0;
 }

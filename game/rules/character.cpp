@@ -251,6 +251,8 @@ void Character::PlaceOnLocation(std::unique_ptr<Sprite> newSprite) {
 void Character::ShowFloatingText(const std::string& text, int32_t kind) {
   SceneView* view = GetSceneView();
   TileMap* map = GetCurrentTileMap();
+  // Without a figure, a view or a map there is nowhere to draw the text (and the figure's position would be read
+  // from nothing).
   if (text.empty() || sprite == nullptr || view == nullptr || map == nullptr) return;
   SceneLayer* layer = map->TopLayer();
   if (layer == nullptr) return;

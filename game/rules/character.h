@@ -417,8 +417,9 @@ class Character : public NamedRecord {
   // Part of the item rules: turns the inventory item into a copy of the record its replacement name names and
   // uses that (a chain of replacements stops after a few).
   void ReplaceItem(ItemRecord* item);
-  // Fires the item's spell when it has charges for it.
-  void FireItemSpell(ItemRecord& item);
+  // Fires the item's spell, taking a charge or turning the charges unlimited. False when the cast's events left the
+  // map (a non-player character casts at once, and leaving deletes it with its items) or took the item away.
+  bool FireItemSpell(ItemRecord& item);
   void EmptySlotsHolding(const ItemRecord* item);
 
   int32_t replacementDepth_ = 0;

@@ -86,11 +86,11 @@ void Character::AttackCharacter(Character* target) {
   EventQueueHold hold;
   const MapWatch watch;
   ItemRecord* weapon = equipment[kItemKindWeapon];
+  // An armed attacker goes on only with its figure (the "Attack" event may have taken it); a bare-handed blow
+  // needs none: it is worked out from the cells.
   if (weapon != nullptr) {
     if (!AttackActionAllows(*this, watch, weapon)) return;
   }
-  // A character without a figure on the map strikes nothing, armed or not.
-  if (sprite == nullptr) return;
   const bool faces = Faces(*target, *this);
   if (faces && IsCurrentCharacter(this)) PlaySoundSlot(kFacedSound);
   const int32_t defence = RandomRange(0, target->current.dexterity);

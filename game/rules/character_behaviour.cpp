@@ -142,6 +142,7 @@ bool Character::UpdateBehaviour(int32_t now) {
     turnReady = 1;
     if (stamina <= 0) return true;
   }
+  // Without a map there is no one to fight, and no map to ask whether all the others have fallen.
   const TileMap* map = GetCurrentTileMap();
   if ((flags & kCharacterHeld) != 0 || map == nullptr || map->AllOthersDead() || stamina <= 0) return false;
   EventQueueHold hold;

@@ -3,13 +3,14 @@
 // healing item.
 //
 // Item actions run scenario events in the middle of these rules, and an event may take the very item away (an "I"
-// action dropping it). Every rule therefore works on items of this character's inventory only, looks the item up
-// again after each event and stops when it is gone; and no equipment slot ever keeps an item that left the
-// inventory.
+// action dropping it), or leave the map, which deletes a non-player character with its items. Every rule therefore
+// works on items of this character's inventory only, looks the item up again after each event and stops when it
+// is gone or the map was left; and no equipment slot ever keeps an item that left the inventory.
 #include <algorithm>
 #include <cstdlib>
 
 #include "game/rules/character.h"
+#include "game/rules/character_map_support.h"
 #include "game/rules/item_record.h"
 #include "game/rules/script_engine.h"
 #include "game/shell/media/sound_effects.h"
@@ -43,6 +44,15 @@ bool FiresOnDrop(const ItemRecord& item) {
 }
 
 bool FiresOnUse(const ItemRecord& item) { return item.HasSpell() && item.spellTrigger == 0; }
+
+// After an event: the item is still the character's. A non-player character goes with its map: an event that left
+// the map deleted the character and its items, and neither is touched again.
+bool StillHolds(const Character& owner, const ItemRecord* item, const MapWatch& watch) {
+  return (IsCurrentCharacter(&owner) || watch.Holds()) && owner.HoldsItem(item);
+}
+
+// Whether the character is still there after an event (see StillHolds).
+bool StillHere(const Character& owner, const MapWatch& watch) { return IsCurrentCharacter(&owner) || watch.Holds(); }
 
 // Runs the named action when the item has it: true when its condition held (or it has none, or no such action).
 bool RunActionAllowing(const ItemRecord& item, int32_t number) {
@@ -92,14 +102,21 @@ void Character::CreateInventoryFromNames() {
   for (SpellRecord* spell : startSpells) LearnSpell(spell);
 }
 
-void Character::FireItemSpell(ItemRecord& item) {
+bool Character::FireItemSpell(ItemRecord& item) {
   // A charge is taken while any are left; an item with none left (0 or below) turns unlimited (-1). The spell
   // fires either way.
-  if (!item.HasSpell()) return;
+  if (!item.HasSpell()) return true;
   if (item.charges > 0) --item.charges;
   else item.charges = -1;
-  if (IsCurrentCharacter(this)) QueuePendingSpell(item.spell);
-  else UseSpell(item.spell);
+  if (IsCurrentCharacter(this)) {
+    QueuePendingSpell(item.spell);
+    return true;
+  }
+  // Cast at once: an event of the cast may leave the map, which deletes this character and its items, and the
+  // rule that fired the spell must not touch either again.
+  const MapWatch watch;
+  UseSpell(item.spell);
+  return watch.Holds() && HoldsItem(&item);
 }
 
 void Character::ReplaceItem(ItemRecord* item) {
@@ -117,31 +134,39 @@ void Character::ReplaceItem(ItemRecord* item) {
   held->swap(replacement);
   replacement.reset();
   RecalculateStats();
+  const MapWatch watch;
   ++replacementDepth_;
   UseItem(made);
-  --replacementDepth_;
+  if (StillHere(*this, watch)) --replacementDepth_;
 }
 
 void Character::Equip(ItemRecord* item) {
   if (!HoldsItem(item) || !item->ActionAllowed("Equip")) return;
   EventQueueHold hold;
-  if (FiresOnEquip(*item)) FireItemSpell(*item);
+  const MapWatch watch;
+  if (FiresOnEquip(*item) && !FireItemSpell(*item)) return;
   if (item->HasReplacement()) {
     ReplaceItem(item);
     return;
   }
   const int32_t slot = SlotOf(*item);
+  // A kind outside 1 to 9 has no slot: equipping it would write outside the ten slots (or into slot 0, which
+  // stays empty).
   if (slot == 0) return;
   // Each item taken off first may refuse (its action's condition) or take the new item away with its event.
   auto takeOff = [&](int32_t from) {
     UnEquip(equipment[static_cast<size_t>(from)]);
-    return HoldsItem(item) && equipment[static_cast<size_t>(from)] == nullptr;
+    return StillHolds(*this, item, watch) && equipment[static_cast<size_t>(from)] == nullptr;
   };
   const bool twoHanded = item->hands == kTwoHanded;
   if ((item->kind == kItemKindWeapon || item->kind == kItemKindShield) && twoHanded) {
     UnEquip(equipment[kItemKindShield]);
+    if (!StillHolds(*this, item, watch)) return;
     UnEquip(equipment[kItemKindWeapon]);
-    if (!HoldsItem(item) || equipment[kItemKindShield] != nullptr || equipment[kItemKindWeapon] != nullptr) return;
+    if (!StillHolds(*this, item, watch) || equipment[kItemKindShield] != nullptr ||
+        equipment[kItemKindWeapon] != nullptr) {
+      return;
+    }
   }
   const ItemRecord* weapon = equipment[kItemKindWeapon];
   if (weapon != nullptr && weapon->hands == kTwoHanded && item->kind == kItemKindShield && !takeOff(kItemKindWeapon)) {
@@ -153,7 +178,7 @@ void Character::Equip(ItemRecord* item) {
   }
   if (!takeOff(slot)) return;
   item->RunActionEvents("Equip");
-  if (!HoldsItem(item)) return;
+  if (!StillHolds(*this, item, watch)) return;
   equipment[static_cast<size_t>(slot)] = item;
   RecalculateStats();
 }
@@ -161,26 +186,31 @@ void Character::Equip(ItemRecord* item) {
 void Character::UnEquip(ItemRecord* item) {
   if (!HoldsItem(item) || !item->ActionAllowed("UnEquip")) return;
   EventQueueHold hold;
-  if (FiresOnEquip(*item)) FireItemSpell(*item);
+  const MapWatch watch;
+  if (FiresOnEquip(*item) && !FireItemSpell(*item)) return;
+  // The slot of the item's kind is emptied, whichever item it holds: an item of that kind that is not the one
+  // worn takes the worn one off.
+  if (const int32_t slot = SlotOf(*item); slot != 0) equipment[static_cast<size_t>(slot)] = nullptr;
   EmptySlotsHolding(item);
   item->RunAction("UnEquip");
-  RecalculateStats();
+  if (StillHere(*this, watch)) RecalculateStats();
 }
 
 void Character::Drop(ItemRecord* item, bool skipAction) {
   if (!HoldsItem(item)) return;
   EventQueueHold hold;
+  const MapWatch watch;
   if (!skipAction) {
     const bool allowed = RunActionAllowing(*item, item->FindActionIndex("Drop"));
-    if (!HoldsItem(item) || !allowed) return;
+    if (!StillHolds(*this, item, watch) || !allowed) return;
   }
-  if (FiresOnDrop(*item)) FireItemSpell(*item);
+  if (FiresOnDrop(*item) && !FireItemSpell(*item)) return;
   const int32_t slot = SlotOf(*item);
   const bool worn = item->kind < kItemKindConsumable || item->kind == 9;
   if (worn && slot != 0 && equipment[static_cast<size_t>(slot)] == item) {
     UnEquip(item);
     // A refused unequip keeps the item equipped, and so in the inventory.
-    if (!HoldsItem(item) || IsEquipped(item)) return;
+    if (!StillHolds(*this, item, watch) || IsEquipped(item)) return;
   }
   EmptySlotsHolding(item);
   auto held = std::find_if(inventory.begin(), inventory.end(), [&](const auto& entry) { return entry.get() == item; });
@@ -191,6 +221,7 @@ void Character::Drop(ItemRecord* item, bool skipAction) {
 void Character::UseItem(ItemRecord* item) {
   if (!HoldsItem(item)) return;
   EventQueueHold hold;
+  const MapWatch watch;
   if (item->kind < kItemKindConsumable || item->kind == 9) {
     PlaySoundSlot(kEquipSoundSlot);
     Equip(item);
@@ -201,12 +232,9 @@ void Character::UseItem(ItemRecord* item) {
     return;
   }
   if (item->kind != kItemKindConsumable) return;
-  if (!RunActionAllowing(*item, 1) || !HoldsItem(item)) return;
+  if (!RunActionAllowing(*item, 1) || !StillHolds(*this, item, watch)) return;
   const bool firesOnUse = FiresOnUse(*item);
-  if (firesOnUse) {
-    FireItemSpell(*item);
-    if (!HoldsItem(item)) return;
-  }
+  if (firesOnUse && !FireItemSpell(*item)) return;
   if (item->HasReplacement() && FindItemByName(item->replacementName) != nullptr) {
     ReplaceItem(item);
     return;
@@ -260,8 +288,10 @@ void Character::AutoEquipBest(int32_t preference) {
   else if ((preference == 0 || preference == 1) && melee != nullptr) weapon = melee;
   else if (preference == 1) weapon = ranged;
   else if (weapon == nullptr) weapon = ranged != nullptr ? ranged : melee;
+  const MapWatch watch;
   for (int32_t slot = 1; slot < kEquipmentSlots; ++slot) {
-    // An earlier item's events may have taken a later one away.
+    // An earlier item's events may have taken a later one away, or left the map with this character.
+    if (!StillHere(*this, watch)) return;
     ItemRecord* item = best[static_cast<size_t>(slot)];
     if (HoldsItem(item)) Equip(item);
   }

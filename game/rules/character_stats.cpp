@@ -103,6 +103,11 @@ void Character::AddEffect(SpellRecord* spell) {
 void Character::TickEffects() {
   EventQueueHold hold;
   EventPositionScope position(x, y);
+  // A non-player character goes with its map: once an effect's event (or the death its damage brought) has left
+  // the map, this character and its effects are deleted, and the tick ends there.
+  const MapWatch watch;
+  const bool player = IsCurrentCharacter(this);
+  auto stillHere = [&] { return player || watch.Holds(); };
   if (alarm > 0) --alarm;
   else if (alarm < 0) ++alarm;
   int64_t damage = 0, healing = 0;
@@ -118,6 +123,7 @@ void Character::TickEffects() {
     }
     int32_t change = 0;
     const bool goesOn = effect->Apply(*this, &change);
+    if (!stillHere()) return;
     if (change > 0) damage += change;
     else healing -= change;
     auto at = std::find_if(effects.begin(), effects.end(), [&](const auto& e) { return e.get() == effect; });
@@ -131,6 +137,7 @@ void Character::TickEffects() {
     effects.erase(at);
     removed = true;
     if (spell != nullptr) spell->RunEvent(3);
+    if (!stillHere()) return;
   }
   if (stamina > 0) {
     if (damage != 0) ShowNumber(Saturate32(damage), kFloatingDamage);

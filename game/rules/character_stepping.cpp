@@ -25,6 +25,8 @@ constexpr int16_t kShootProjectile = 0;
 
 void Character::Step(int32_t cellX, int32_t cellY, bool showPose) {
   EventQueueHold hold;
+  // A blow, a search or a touch runs events that may leave the map, deleting this character with it: the step
+  // ends there rather than go on with a freed character.
   const MapWatch watch;
   if ((flags & kCharacterWalking) != 0) SetMoving(0, 0, false);
   flags = (flags & ~kCharacterWalking) | kCharacterStepped | kCharacterStriking;

@@ -184,15 +184,15 @@ void Character::UpdateMovementMode(int32_t now) {
   if ((flags & kCharacterHeld) != 0 || IsSpriteBusy(sprite.get())) return;
   if (MillisecondsBetween(now, lastActionTime) < static_cast<uint32_t>(moveInterval) && moveBurst < 1) return;
   const TileMap* map = GetCurrentTileMap();
-  if (map == nullptr) return;
-  const uint64_t generation = map->Generation();
+  const uint64_t generation = map != nullptr ? map->Generation() : 0;
   // Runs one of the character's events at its cell; false when the event left the map (this character with it).
+  // Without a map the modes still run: their moves take no step, and the events and the burst go on as ever.
   auto runEvent = [&](size_t index) {
     if (index >= events.size() || events[index] == nullptr) return true;
     PushEventPosition(x, y);
     RunEventRecord(events[index]);
     PopEventPosition();
-    return IsCurrentMap(generation);
+    return map != nullptr ? IsCurrentMap(generation) : GetCurrentTileMap() == nullptr;
   };
   Character* player = PeekCurrentCharacter();
   PushEventPosition(x, y);

@@ -196,6 +196,8 @@ PlatformError HitTestRichEditLink(HWND pageWindow, HDC dc, Data* box, const Poin
     PlatformCopyStringBounded(result->link, link.href, sizeof result->link);
     result->used = 1;
   } else if (inverted) {
+    // Released outside while still shown pressed (no move came between): put back, or the link would stay drawn
+    // pressed.
     InvertRichEditLink(pageWindow, dc, box, area);
   }
   return kPlatformNoError;

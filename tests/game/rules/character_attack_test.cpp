@@ -102,24 +102,31 @@ TEST_F(CharacterAttackTest, ABlowHitsOnAHigherRollAndTheTargetsFacingDecidesItsP
   EXPECT_EQ(foe.facing, 7);
 }
 
-TEST_F(CharacterAttackTest, AnAttackerWithoutAFigureStrikesNothingEvenUnarmed) {
+TEST_F(CharacterAttackTest, ABareHandedAttackerWithoutAFigureStillStrikes) {
   StartNextToFoe();
   Character& foe = *foe_;
   Character figureless;  // never placed: no figure on the map
   figureless.x = 1;
   figureless.y = 2;
   figureless.base.dexterity = 10;
+  figureless.base.minDamage = 4;
+  figureless.base.maxDamage = 8;
+  figureless.base.specialDamage = 0;
+  figureless.base.strength = 15;
+  figureless.base.luck = 5;
   figureless.RecalculateStats();
   ASSERT_EQ(figureless.sprite, nullptr);
   ASSERT_EQ(figureless.equipment[kItemKindWeapon], nullptr);
+  Settle(foe);
   foe.stamina = 20;
   foe.facing = 3;
-  // Rolls that would hit: none of them is drawn, the foe neither loses stamina nor turns.
+  // Only a weapon's blow needs the figure: bare-handed, the rolls are made from the cells, the blow lands (6 > 3,
+  // damage 6 against no protection) and the foe turns down-left towards the attacker's cell.
   ScriptRandomDraws({3, 6, 100, 6});
   figureless.AttackCharacter(&foe);
-  EXPECT_EQ(ScriptedDrawsLeft(), 4u);
-  EXPECT_EQ(foe.stamina, 20);
-  EXPECT_EQ(foe.facing, 3);
+  EXPECT_EQ(ScriptedDrawsLeft(), 0u);
+  EXPECT_EQ(foe.stamina, 14);
+  EXPECT_EQ(foe.facing, 6);
 }
 
 TEST_F(CharacterAttackTest, AWeaponRunsItsEventsAndFiresItsSpellTakingAChargeOrTurningUnlimited) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "game/rules/character.h"
+#include "game/rules/item_record.h"
 #include "game/rules/spell_record.h"
 #include "tests/game/rules/combat_fixture.h"
 
@@ -143,6 +145,65 @@ TEST_F(CharacterCastingTest, AnEffectWhoseEventLeavesTheMapGoesNoFurtherWithTheC
   EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
   EXPECT_EQ(foe.stamina, 20);
   EXPECT_TRUE(foe.effects.empty());
+}
+
+// A cast event that leaves the map ends the cast: the magic stays spent and nothing is reached, not even the caster.
+TEST_F(CharacterCastingTest, ACastWhoseEventLeavesTheMapReachesNoOne) {
+  sw::SpellSpec& away = DefineSpell("Away");
+  away.events[0] = {{Log("cast "), Travel("Elsewhere")}};
+  away.magicCost = 3;
+  Start(1, 1);
+  SpellRecord& spell = *FindSpellByName("Away");
+  spell.targetKind = 0;
+  Player().magic = 9;
+  Player().CastSpell(&spell, nullptr, true);
+  EXPECT_EQ(TakeLog(), "cast ");
+  EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
+  EXPECT_EQ(Player().magic, 6);
+  EXPECT_TRUE(Player().effects.empty());
+}
+
+// A non-player character casts an item's spell at once: when the cast's event leaves the map (which deletes the
+// character with its items), the item rule that fired it ends there and the item is not put on.
+TEST_F(CharacterCastingTest, AnItemSpellWhoseEventLeavesTheMapEndsTheItemRule) {
+  sw::SpellSpec& exit = DefineSpell("Exit");
+  exit.events[1] = {{Log("hit "), Travel("Elsewhere")}};
+  sw::ItemSpec& charm = items_["Charm"];
+  charm.kind = 4;
+  charm.spellName = "Exit";
+  Start(1, 1);
+  Character& foe = Place("Foe", 3, 1);
+  foe.turnReady = 1;
+  ItemRecord* held = foe.AddInventoryItem(FindItemByName("Charm"));
+  foe.Equip(held);
+  EXPECT_EQ(TakeLog(), "hit ");
+  EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
+  EXPECT_EQ(foe.equipment[4], nullptr);
+}
+
+// The same for an item's own event: a cloak whose "Equip" event leaves the map ends the automatic equipment, the
+// cloak not put on and the ring after it not tried.
+TEST_F(CharacterCastingTest, AnEquipEventThatLeavesTheMapEndsTheAutomaticEquipment) {
+  for (const auto& [name, kind] : {std::pair<std::string, int16_t>{"Cloak", 4}, {"Ring", 9}}) {
+    sw::ItemSpec& item = items_[name];
+    item.kind = kind;
+    for (int32_t n = 1; n <= NamedActionCount(kind); ++n) {
+      const std::string mark = name + "." + NamedActionName(kind, n) + " ";
+      sw::EventSpec event{{Log(mark)}};
+      if (mark == "Cloak.Equip ") event.mainActions.push_back(Travel("Elsewhere"));
+      item.namedActions.push_back({{"", event}, "", std::nullopt});
+    }
+  }
+  Start(1, 1);
+  Character& foe = Place("Foe", 3, 1);
+  TakeLog();
+  foe.AddInventoryItem(FindItemByName("Cloak"));
+  foe.AddInventoryItem(FindItemByName("Ring"));
+  foe.AutoEquipBest(0);
+  EXPECT_EQ(TakeLog(), "Cloak.Equip ");
+  EXPECT_EQ(GetCurrentLocation()->GetName(), "elsewhere");
+  EXPECT_EQ(foe.equipment[4], nullptr);
+  EXPECT_EQ(foe.equipment[9], nullptr);
 }
 
 TEST_F(CharacterCastingTest, ANonPlayerCharacterCastsAtTheNearestOpponentInRangeOrClosesIn) {

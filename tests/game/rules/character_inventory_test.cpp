@@ -126,6 +126,22 @@ TEST_F(CharacterItemsTest, DropsAreRefusedByTheItemOrByItsUnequip) {
   EXPECT_EQ(TakeLog(), "Helm.Drop Helm.UnEquip ");
 }
 
+// Unequipping empties the slot of the item's kind, whichever item of that kind is worn there.
+TEST_F(CharacterItemsTest, UnequippingAnItemEmptiesTheSlotOfItsKind) {
+  AddItem("Helm", 4);
+  AddItem("Hood", 4);
+  LoadItems();
+  Character& c = Player();
+  ItemRecord* helm = Give("Helm", c);
+  ItemRecord* hood = Give("Hood", c);
+  c.Equip(helm);
+  TakeLog();
+  c.UnEquip(hood);
+  EXPECT_EQ(Slot(c, 4), "");
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"helm", "hood"}));
+  EXPECT_EQ(TakeLog(), "Hood.UnEquip ");
+}
+
 TEST_F(CharacterItemsTest, AnItemThatItsOwnEventTakesAwayEndsTheRule) {
   AddItem("Cloak", 4, {{"Equip", {{"", "Items", {"Cloak", "3"}}}}});
   AddItem("Bell", 8, {{"Use", {{"", "Items", {"Bell", "3"}}}}});

@@ -395,6 +395,27 @@ TEST_F(CharacterScenarioTest, ACharacterFromADefinitionTakesItsValuesAndItems) {
   EXPECT_EQ(hare->events, (std::vector<const ScriptEvent*>(4, nullptr)));
 }
 
+// Off any map the movement tick still runs its mode: a character that approaches the player is within reach of it
+// (no figures, distance 0), meets it with its contact event, and draws its next burst.
+TEST_F(CharacterScenarioTest, TheMovementTickRunsItsModeWithoutAMap) {
+  sw::NpcSpec sentry;
+  sentry.maxStamina = 5;
+  sentry.movementMode = 1;
+  sentry.wanderRadius = 3;
+  sentry.moveInterval = 100;
+  sentry.events[0] = {"", Logs("met ")};
+  Files().Add("NPCs/Sentry.npc", sw::EncodeNpc(sentry));
+  Load();
+  ASSERT_EQ(GetCurrentTileMap(), nullptr);
+  std::unique_ptr<Character> c = Character::CharacterFromDefinition(*FindNpcByName("Sentry"));
+  ScriptRandomDraws({2});
+  c->UpdateMovementMode(5000);
+  EXPECT_EQ(Global("gb_log"), "met ");
+  EXPECT_EQ(c->target, &Player());
+  EXPECT_EQ(c->moveBurst, 2);
+  EXPECT_EQ(c->lastActionTime, 5000);
+}
+
 TEST_F(CharacterScenarioTest, AnEffectAppliesWhenAddedAndThenOncePerTickUntilItEnds) {
   sw::SpellSpec poison;
   poison.duration = 3;

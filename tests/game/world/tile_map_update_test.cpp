@@ -367,6 +367,34 @@ TEST_F(TileMapUpdateTest, ThePlayerFollowsACharacterItChasesWhenItMoves) {
   Input::OnLeftButton(x, y, kButtonUp);
 }
 
+// A wolf that an effect's damage kills in the round's effect tick, and whose death event takes the player to
+// another map: leaving deletes the wolf with its effects, and the tick stops there (it used to go on with the freed
+// effect).
+TEST_F(TileMapUpdateTest, AFallWhoseEventLeavesTheMapDuringTheEffectTickEndsTheRound) {
+  sw::NpcSpec wolf;
+  wolf.spriteText = "Hero8.cam";
+  wolf.maxStamina = 5;
+  wolf.events[3] = {"", sw::EventSpec{{Travel("Yard")}}};
+  Files().Add("NPCs/Wolf.npc", sw::EncodeNpc(wolf));
+  sw::SpellSpec bane;
+  bane.duration = 3;
+  bane.damageMin = bane.damageMax = 3;
+  bane.repeatAnimation = 1;
+  bane.effectKind = 2;
+  Files().Add("Players/Spells/Bane.spl", sw::EncodeSpell(bane));
+  sw::TileMapSpec field = MapOf(kOpen);
+  field.characters.push_back({8, 6, 1, "Wolf", ""});
+  AddMap("Field", field);
+  AddMap("Yard", MapOf(kOpen));
+  Start();
+  ASSERT_EQ(EnterAt("Field", 0, 0), 0);
+  Character& bitten = *Map().Characters()[0];
+  bitten.AddEffect(FindSpellByName("Bane"));
+  ASSERT_EQ(bitten.stamina, 2);
+  for (int32_t i = 0; i < 5 && IsCurrent("Field"); ++i) PassWithRound();
+  EXPECT_TRUE(IsCurrent("Yard"));
+}
+
 class PlayerDeathTest : public TileMapUpdateTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PlayerDeathTest, APlayerWithoutStaminaEndsTheGame) {
