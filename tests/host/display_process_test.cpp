@@ -84,7 +84,9 @@ TEST(OnADisplay, ChildProcess) {
   SetConsoleCtrlHandler(ExitOnControlEvent, TRUE);
   SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
     static bool sent = false;
-    if (sent || access(std::getenv(kPidFileVariable), R_OK) != 0) return;
+    // The chooser's note of its process is made before it is written: only a note with something in it counts.
+    struct stat note {};
+    if (sent || stat(std::getenv(kPidFileVariable), &note) != 0 || note.st_size == 0) return;
     sent = true;
     if (busy) KillTimer(nullptr, id);
     kill(getpid(), controlSignal);
