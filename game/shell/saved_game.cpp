@@ -66,6 +66,8 @@ bool RoomForGame(const SavedGame& game) {
 }  // namespace
 
 SavedGameError SaveGameTo(SavedGameWorld& world, FolderRef folder, const char* name) {
+  // A game without a character has none to write: its fields would be read through nothing (a crash). Nothing is
+  // written and nothing runs.
   if (!world.HasCurrentCharacter()) return SavedGameError::kNone;
   SavedGame game;
   world.Capture(&game);
@@ -82,6 +84,8 @@ SavedGameError SaveGameTo(SavedGameWorld& world, FolderRef folder, const char* n
     }
     world.ShowAlert(text, world.ScenarioName());
   } else {
+    // Only a save that succeeded runs the scenario's event: it may tell the player that the game is saved, and after
+    // a failure that would pass the failure off as a success.
     world.CallEvent("SaveGameExit");
   }
   world.ResetInput();
