@@ -231,6 +231,21 @@ TEST_F(ProgramTest, MissingDataShowsTheDataPathAndEndsWithCodeOne) {
             std::vector<std::string>{"Cannot find the specified file : \n" + temp_.Posix() + "/Missing.dat"});
 }
 
+// The screen saver is off while the program runs; a failed start-up puts back the setting it found, on or off.
+TEST_F(ProgramTest, AFailedStartUpLeavesTheScreenSaverAsItWas) {
+  BOOL initial = FALSE;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &initial, 0));
+  for (BOOL before : {TRUE, FALSE}) {
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(before), nullptr, 0);
+    Script script;
+    EXPECT_EQ(Run(script), 1);
+    BOOL after = !before;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &after, 0));
+    EXPECT_EQ(after, before);
+  }
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(initial), nullptr, 0);
+}
+
 TEST_F(ProgramTest, ConfigOfAnotherFormatCannotBeLoaded) {
   sw::ConfigSpec config = SmallConfig();
   config.format = 5;
