@@ -23,6 +23,7 @@
 #include "game/dialogs/dialog_services.h"
 #include "game/dialogs/screen_layouts.h"
 #include "game/graphics/bitmap.h"
+#include "game/graphics/bitmap_font.h"
 #include "game/graphics/blitter.h"
 #include "game/rules/game_state.h"
 #include "game/rules/script_event.h"
@@ -281,6 +282,40 @@ TEST_F(ProgramTest, FirstFrameShowsTheStartPictureAndControlQEndsTheGame) {
   EXPECT_EQ(pixel(105, 55), 0x00FA1428u);
   EXPECT_EQ(pixel(639, 479), 0x000AC81Eu);
   EXPECT_EQ(script.next, 2u);
+}
+
+// The game view carries nine text styles in order, each of its size, an opaque colour and its style value; the
+// first is the view's default.
+TEST_F(ProgramTest, TheGameViewCarriesTheNineTextStyles) {
+  struct TextStyle {
+    int32_t size;
+    uint8_t red, green, blue;
+    int32_t style;
+    bool operator==(const TextStyle&) const = default;
+  };
+  const std::vector<TextStyle> expected = {{14, 0, 0, 0, 0},       {14, 0, 0, 0, 1},       {12, 155, 155, 255, 1},
+                                           {12, 255, 39, 39, 1},   {12, 255, 255, 255, 1}, {12, 255, 255, 0, 1},
+                                           {14, 128, 128, 128, 0}, {14, 255, 255, 255, 0}, {14, 255, 39, 39, 0}};
+  WriteArchive(SmallScenario(SmallConfig()));
+  std::vector<TextStyle> styles;
+  bool firstIsCurrent = false;
+  Script script;
+  script.steps = {UntilRunning,
+                  [&](HWND, Observed&) {
+                    SceneView* view = GetSceneView();
+                    for (int32_t i = 0; view != nullptr && i < view->FontCount(); ++i) {
+                      const BitmapFont* font = view->GetFont(i);
+                      const DrawColor color = font->Color();
+                      EXPECT_EQ(color.alpha, 255) << i;
+                      styles.push_back({font->Size(), color.red, color.green, color.blue, font->Style()});
+                    }
+                    firstIsCurrent = view != nullptr && view->GetCurrentFont() == view->GetFont(0);
+                    return true;
+                  },
+                  PressCtrlQ};
+  EXPECT_EQ(Run(script), 1);
+  EXPECT_TRUE(styles == expected);
+  EXPECT_TRUE(firstIsCurrent);
 }
 
 TEST_F(ProgramTest, ClosingTheWindowEndsTheLoop) {
