@@ -506,6 +506,46 @@ TEST_F(ProgramTest, WithoutGameItemsTheBarHasFileAndHelp) {
   EXPECT_EQ(bar, 2);
 }
 
+// Whether each position of the bar is greyed; the state is read and put back as it was.
+std::vector<bool> GreyedPositions(HMENU bar) {
+  std::vector<bool> greyed;
+  for (UINT position = 0;; ++position) {
+    const BOOL previous = EnableMenuItem(bar, position, MF_BYPOSITION | MF_GRAYED);
+    if (previous == -1) break;
+    EnableMenuItem(bar, position, MF_BYPOSITION | static_cast<UINT>(previous));
+    greyed.push_back((previous & MF_GRAYED) != 0);
+  }
+  return greyed;
+}
+
+// With a Game menu, the bar is File, Game, Help: loaded without a game, Game stays grey; enabling the bar with a
+// game in progress enables all three; disabling greys all three.
+TEST_F(ProgramTest, TheGameMenuIsUsableOnlyWithAGameInProgress) {
+  sw::ConfigSpec config = SmallConfig();
+  config.menuLists[2].entries = {{"Map/m", "Map"}};
+  WriteArchive(SmallScenario(config));
+  static std::vector<std::vector<bool>> seen;
+  seen.clear();
+  Script script;
+  script.steps = {UntilRunning,
+                  [](HWND, Observed&) {
+                    seen.push_back(GreyedPositions(GetMenuBar()));
+                    SetGameInProgress(1);
+                    EnableMenuBar(false);
+                    seen.push_back(GreyedPositions(GetMenuBar()));
+                    EnableMenuBar(true);
+                    seen.push_back(GreyedPositions(GetMenuBar()));
+                    SetGameInProgress(0);
+                    EnableMenuBar(false);
+                    seen.push_back(GreyedPositions(GetMenuBar()));
+                    return true;
+                  },
+                  PressCtrlQ};
+  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(seen, (std::vector<std::vector<bool>>{
+                      {false, true, false}, {false, false, false}, {true, true, true}, {false, true, false}}));
+}
+
 // The File menu's first scenario item, chosen as the window procedure stores it for the pump.
 bool ChooseTheFirstFileItem(HWND window, Observed&) {
   PostMessageA(window, WM_COMMAND, kFileItemBase, 0);
