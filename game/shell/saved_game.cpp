@@ -109,7 +109,9 @@ SavedGameError OpenSavedGameFrom(SavedGameWorld& world, FolderRef folder, const 
     world.ResetInput();
     return SavedGameError::kDeclined;
   }
-  // The older format names no sprite check; an empty name stands for the scenario's default sprite.
+  // The older format names no sprite check. An empty name stands for the scenario's default sprite and counts as
+  // found: looked up as a picture it names the folder, which is no picture, and a scenario whose default sprite has
+  // no name could then open none of its own saved games (lost data).
   const std::string& sprite = game.character.spriteName;
   const bool spriteFound = game.format == 11 || sprite.empty() || world.PictureExists(sprite);
   // The game goes back to the last place of its history once it is in place, and a way back that fails ends it.
