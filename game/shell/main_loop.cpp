@@ -90,7 +90,6 @@ void WaitForDeadline(float diff) {
     while (s.current < deadline && !s.stopWaiting) {
       PumpMessages();
       s.current = ReadClock();
-      if ((s.runState & kRunRunning) == 0) break;
       if (s.current < deadline && !s.stopWaiting) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::ceil(deadline - s.current)), QS_ALLINPUT);
       }

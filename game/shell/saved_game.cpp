@@ -66,6 +66,8 @@ bool RoomForGame(const SavedGame& game) {
 }  // namespace
 
 SavedGameError SaveGameTo(SavedGameWorld& world, FolderRef folder, const char* name) {
+  // A game without a character has none to write: its fields would be read through nothing (a crash). Nothing is
+  // written and nothing runs.
   if (!world.HasCurrentCharacter()) return SavedGameError::kNone;
   SavedGame game;
   world.Capture(&game);
@@ -82,6 +84,8 @@ SavedGameError SaveGameTo(SavedGameWorld& world, FolderRef folder, const char* n
     }
     world.ShowAlert(text, world.ScenarioName());
   } else {
+    // Only a save that succeeded runs the scenario's event: it may tell the player that the game is saved, and after
+    // a failure that would pass the failure off as a success.
     world.CallEvent("SaveGameExit");
   }
   world.ResetInput();
@@ -105,7 +109,9 @@ SavedGameError OpenSavedGameFrom(SavedGameWorld& world, FolderRef folder, const 
     world.ResetInput();
     return SavedGameError::kDeclined;
   }
-  // The older format names no sprite check; an empty name stands for the scenario's default sprite.
+  // The older format names no sprite check. An empty name stands for the scenario's default sprite and counts as
+  // found: looked up as a picture it names the folder, which is no picture, and a scenario whose default sprite has
+  // no name could then open none of its own saved games (lost data).
   const std::string& sprite = game.character.spriteName;
   const bool spriteFound = game.format == 11 || sprite.empty() || world.PictureExists(sprite);
   // The game goes back to the last place of its history once it is in place, and a way back that fails ends it.

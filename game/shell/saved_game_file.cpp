@@ -108,14 +108,24 @@ class BodyReader {
     if (Ok()) s_.ReadLongStringScrambled(text, false);
     return Ok() ? text : std::string();
   }
-  // A count of entries of at least minBytes each: negative counts and counts the remaining bytes cannot hold
-  // damage the file. Gives 0 then.
+  // A count of entries of at least minBytes each. A count below 0 holds no entries, and the field after it follows
+  // at once; a count the remaining bytes cannot hold damages the file. Gives 0 then.
   int32_t Count(int32_t count, uint32_t minBytes) {
-    if (!Ok() || count < 0 || static_cast<uint64_t>(count) * minBytes > Remaining()) {
+    if (!Ok() || count < 0) return 0;
+    if (static_cast<uint64_t>(count) * minBytes > Remaining()) {
       Damage();
       return 0;
     }
     return count;
+  }
+  // A length in bytes to read or skip: one below 0 would move the reading back over what was read, and one beyond
+  // the remaining bytes past the end; either damages the file. Gives 0 then.
+  int32_t Length(int32_t length) {
+    if (!Ok() || length < 0 || static_cast<uint32_t>(length) > Remaining()) {
+      Damage();
+      return 0;
+    }
+    return length;
   }
   void Skip(uint64_t bytes) {
     if (!Ok() || bytes > Remaining()) {
@@ -250,7 +260,7 @@ void ReadCharacter(BodyReader& r, std::string_view scenario, SavedCharacter* c) 
     int32_t properties = r.Count(r.Int16(), 6);
     for (int32_t p = 0; p < properties && r.Ok(); ++p) {
       uint32_t tag = r.Tag();
-      int32_t length = r.Count(r.Int16(), 1);
+      int32_t length = r.Length(r.Int16());
       // The charges are read within the property's stated length and what is left of it is skipped: a length
       // other than 2 read as two bytes would misread every field after it.
       if (tag == kTagCharges && length >= 2) {

@@ -75,6 +75,8 @@ void CaptureCharacter(const Character& c, SavedCharacter* out) {
     if (spell != nullptr) out->spells.push_back(spell->GetName());
   }
   out->effects.clear();
+  // A remaining count is stored in 16 bits. One beyond them is saved as the largest they hold: cut to its low 16
+  // bits it could read back as 0 or below, and the effect would be dropped when the game is opened (lost data).
   for (const auto& effect : c.effects) {
     if (effect->spell != nullptr) {
       out->effects.push_back({effect->spell->GetName(),

@@ -21,6 +21,8 @@ ProcedureState& State() {
   return *state;
 }
 
+// The position's halves are read signed: a position left of or above the window, as a window holding the mouse
+// capture is told, is negative, and read unsigned it would stand far to the right or below, a plainly wrong place.
 int32_t LowSigned(LPARAM value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
 int32_t HighSigned(LPARAM value) { return static_cast<int16_t>(static_cast<uint16_t>((value >> 16) & 0xFFFF)); }
 

@@ -36,37 +36,35 @@ void Fade(bool fadingOut, int32_t sixtieths) {
   s.clearClick();
   s.greyMenus(true);
   Bitmap* backBuffer = s.beginFrame();
-  // Without a game view, or with a back buffer that has no pixels, there is no screen to copy and shade (the
-  // copy would read through nothing): the fade ends at once, its faded flag set as asked.
-  if (backBuffer == nullptr || !backBuffer->HasPixels()) {
-    s.endFrame();
-    s.greyMenus(false);
-    s.clearClick();
-    return;
-  }
-  // FadeScreenOut starts from a new snapshot; FadeScreenIn reuses the one that kept the screen black.
-  if (fadingOut || state.snapshot == nullptr) state.snapshot = std::make_unique<Bitmap>();
-  state.snapshot->Free();
-  state.snapshot->CopyFrom(*backBuffer);
+  // Without a game view, or with a back buffer that has no pixels, there is no screen to copy and shade (the copy
+  // would read through nothing, a crash): the snapshot and the loop are left out, and the end steps still run.
+  if (backBuffer != nullptr && backBuffer->HasPixels()) {
+    // FadeScreenOut starts from a new snapshot; FadeScreenIn reuses the one that kept the screen black.
+    if (fadingOut || state.snapshot == nullptr) state.snapshot = std::make_unique<Bitmap>();
+    state.snapshot->Free();
+    state.snapshot->CopyFrom(*backBuffer);
 
-  const float duration = FadeDurationMilliseconds(sixtieths);
-  Stopwatch stopwatch;
-  float elapsed = 0.0f;
-  while (elapsed < duration && state.snapshot != nullptr && !s.paused() && !s.clicked()) {
-    s.clearClick();
-    CopyInto(*state.snapshot, *backBuffer);
-    ShadeRect(*state.snapshot, state.snapshot->Frame(), FadeLevel(fadingOut, duration, elapsed));
-    s.present(false);
-    elapsed = stopwatch.ElapsedMilliseconds();
-  }
-
-  s.clearClick();
-  if (state.snapshot != nullptr && !s.paused()) {
-    if (fadingOut) {
-      FillRect(*state.snapshot, state.snapshot->Frame(), DrawColor{0, 0, 0, 255});
-    } else {
+    const float duration = FadeDurationMilliseconds(sixtieths);
+    Stopwatch stopwatch;
+    float elapsed = 0.0f;
+    while (elapsed < duration && state.snapshot != nullptr && !s.paused() && !s.clicked()) {
+      s.clearClick();
       CopyInto(*state.snapshot, *backBuffer);
+      ShadeRect(*state.snapshot, state.snapshot->Frame(), FadeLevel(fadingOut, duration, elapsed));
+      s.present(false);
+      elapsed = stopwatch.ElapsedMilliseconds();
     }
+
+    s.clearClick();
+    if (state.snapshot != nullptr && !s.paused()) {
+      if (fadingOut) {
+        FillRect(*state.snapshot, state.snapshot->Frame(), DrawColor{0, 0, 0, 255});
+      } else {
+        CopyInto(*state.snapshot, *backBuffer);
+      }
+    }
+  } else {
+    s.clearClick();
   }
   s.present(true);
   if (!fadingOut) {

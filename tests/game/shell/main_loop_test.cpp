@@ -75,6 +75,18 @@ TEST_F(FramePacingTest, AnEarlyFrameSleepsUntilItsDeadline) {
   EXPECT_LE(GetTickCount() - start, 68u);
 }
 
+// A close during a long wait does not cut the wait short: the wait pumps until its deadline, and the loop ends at
+// its next test of the running bit.
+TEST_F(FramePacingTest, AStoppedGameStillWaitsToTheDeadline) {
+  ClearRunStateBits(kRunRunning);
+  RestartFrameClock();
+  DWORD start = GetTickCount();
+  EXPECT_FALSE(Frame(0));  // 33.3 ms early: the short wait
+  EXPECT_FALSE(Frame(0));  // more than a period early: the pumping wait, to its deadline
+  EXPECT_GE(GetTickCount() - start, 66u);
+  EXPECT_LE(GetTickCount() - start, 68u);
+}
+
 TEST_F(FramePacingTest, WithADialogOpenNothingIsPacedOrSkipped) {
   PushTimeState(0);
   EXPECT_FALSE(Frame(500));

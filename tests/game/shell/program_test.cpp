@@ -23,6 +23,7 @@
 #include "game/dialogs/dialog_services.h"
 #include "game/dialogs/screen_layouts.h"
 #include "game/graphics/bitmap.h"
+#include "game/graphics/bitmap_font.h"
 #include "game/graphics/blitter.h"
 #include "game/rules/game_state.h"
 #include "game/rules/script_event.h"
@@ -231,6 +232,21 @@ TEST_F(ProgramTest, MissingDataShowsTheDataPathAndEndsWithCodeOne) {
             std::vector<std::string>{"Cannot find the specified file : \n" + temp_.Posix() + "/Missing.dat"});
 }
 
+// The screen saver is off while the program runs; a failed start-up puts back the setting it found, on or off.
+TEST_F(ProgramTest, AFailedStartUpLeavesTheScreenSaverAsItWas) {
+  BOOL initial = FALSE;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &initial, 0));
+  for (BOOL before : {TRUE, FALSE}) {
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(before), nullptr, 0);
+    Script script;
+    EXPECT_EQ(Run(script), 1);
+    BOOL after = !before;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &after, 0));
+    EXPECT_EQ(after, before);
+  }
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(initial), nullptr, 0);
+}
+
 TEST_F(ProgramTest, ConfigOfAnotherFormatCannotBeLoaded) {
   sw::ConfigSpec config = SmallConfig();
   config.format = 5;
@@ -266,6 +282,40 @@ TEST_F(ProgramTest, FirstFrameShowsTheStartPictureAndControlQEndsTheGame) {
   EXPECT_EQ(pixel(105, 55), 0x00FA1428u);
   EXPECT_EQ(pixel(639, 479), 0x000AC81Eu);
   EXPECT_EQ(script.next, 2u);
+}
+
+// The game view carries nine text styles in order, each of its size, an opaque colour and its style value; the
+// first is the view's default.
+TEST_F(ProgramTest, TheGameViewCarriesTheNineTextStyles) {
+  struct TextStyle {
+    int32_t size;
+    uint8_t red, green, blue;
+    int32_t style;
+    bool operator==(const TextStyle&) const = default;
+  };
+  const std::vector<TextStyle> expected = {{14, 0, 0, 0, 0},       {14, 0, 0, 0, 1},       {12, 155, 155, 255, 1},
+                                           {12, 255, 39, 39, 1},   {12, 255, 255, 255, 1}, {12, 255, 255, 0, 1},
+                                           {14, 128, 128, 128, 0}, {14, 255, 255, 255, 0}, {14, 255, 39, 39, 0}};
+  WriteArchive(SmallScenario(SmallConfig()));
+  std::vector<TextStyle> styles;
+  bool firstIsCurrent = false;
+  Script script;
+  script.steps = {UntilRunning,
+                  [&](HWND, Observed&) {
+                    SceneView* view = GetSceneView();
+                    for (int32_t i = 0; view != nullptr && i < view->FontCount(); ++i) {
+                      const BitmapFont* font = view->GetFont(i);
+                      const DrawColor color = font->Color();
+                      EXPECT_EQ(color.alpha, 255) << i;
+                      styles.push_back({font->Size(), color.red, color.green, color.blue, font->Style()});
+                    }
+                    firstIsCurrent = view != nullptr && view->GetCurrentFont() == view->GetFont(0);
+                    return true;
+                  },
+                  PressCtrlQ};
+  EXPECT_EQ(Run(script), 1);
+  EXPECT_TRUE(styles == expected);
+  EXPECT_TRUE(firstIsCurrent);
 }
 
 TEST_F(ProgramTest, ClosingTheWindowEndsTheLoop) {
@@ -454,6 +504,46 @@ TEST_F(ProgramTest, WithoutGameItemsTheBarHasFileAndHelp) {
                   PressCtrlQ};
   EXPECT_EQ(Run(script), 0);
   EXPECT_EQ(bar, 2);
+}
+
+// Whether each position of the bar is greyed; the state is read and put back as it was.
+std::vector<bool> GreyedPositions(HMENU bar) {
+  std::vector<bool> greyed;
+  for (UINT position = 0;; ++position) {
+    const BOOL previous = EnableMenuItem(bar, position, MF_BYPOSITION | MF_GRAYED);
+    if (previous == -1) break;
+    EnableMenuItem(bar, position, MF_BYPOSITION | static_cast<UINT>(previous));
+    greyed.push_back((previous & MF_GRAYED) != 0);
+  }
+  return greyed;
+}
+
+// With a Game menu, the bar is File, Game, Help: loaded without a game, Game stays grey; enabling the bar with a
+// game in progress enables all three; disabling greys all three.
+TEST_F(ProgramTest, TheGameMenuIsUsableOnlyWithAGameInProgress) {
+  sw::ConfigSpec config = SmallConfig();
+  config.menuLists[2].entries = {{"Map/m", "Map"}};
+  WriteArchive(SmallScenario(config));
+  static std::vector<std::vector<bool>> seen;
+  seen.clear();
+  Script script;
+  script.steps = {UntilRunning,
+                  [](HWND, Observed&) {
+                    seen.push_back(GreyedPositions(GetMenuBar()));
+                    SetGameInProgress(1);
+                    EnableMenuBar(false);
+                    seen.push_back(GreyedPositions(GetMenuBar()));
+                    EnableMenuBar(true);
+                    seen.push_back(GreyedPositions(GetMenuBar()));
+                    SetGameInProgress(0);
+                    EnableMenuBar(false);
+                    seen.push_back(GreyedPositions(GetMenuBar()));
+                    return true;
+                  },
+                  PressCtrlQ};
+  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(seen, (std::vector<std::vector<bool>>{
+                      {false, true, false}, {false, false, false}, {true, true, true}, {false, true, false}}));
 }
 
 // The File menu's first scenario item, chosen as the window procedure stores it for the pump.

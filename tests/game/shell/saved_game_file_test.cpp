@@ -362,6 +362,43 @@ TEST(SavedGameFile, ATrailerCountBelowZeroHoldsNoChunks) {
   EXPECT_EQ(read.globals, game.globals);
 }
 
+// Every count of a body is read as it stands: a count below 0 holds no entries, and the field after it follows at
+// once. Here the character's chunks, the journal and the plug-ins, an item's properties, the inventory, the spells,
+// the effects and the global entries.
+TEST(SavedGameFile, CountsBelowZeroHoldNoEntries) {
+  constexpr bool kUp = true;
+  for (bool chunksBelowZero : {true, false}) {
+    ByteBuilder b;
+    b.ShiftedShortString(kScenario, kUp).Int16(1);
+    b.ShiftedShortString("Ann", kUp).ShiftedShortString("hero", kUp).Int16(200).Int16(24);
+    for (int i = 0; i < 22; ++i) b.Int16(0);
+    b.Int16(3).Int32(0).Int32(0).Int32(0);
+    if (chunksBelowZero) {
+      b.Int16(-1);
+    } else {
+      b.Int16(2).Text("JOUR").Int16(2).Int16(-1).Text("PLUG").Int16(2).Int16(-2);
+    }
+    b.ShiftedShortString("Ranger", kUp).ShiftedShortString("Elf", kUp);
+    b.Int16(1);                                           // the equipment field: no names
+    b.Int16(1).ShiftedShortString("Rod", kUp).Int16(-1);  // one item, its properties below 0
+    b.Int16(-1).Int16(-2).Int16(-3);                      // the spells, the effects, the global entries
+    b.Int16(0).Int16(0).Int16(0).Int16(0);                // no history, no masks; the trailer: no chunks, key 0
+    const std::vector<uint8_t> body = b.Bytes();
+    SavedGame read = Sentinel();
+    ASSERT_EQ(Parse(AsFormat12(body), &read), SavedGameError::kNone) << chunksBelowZero;
+    const SavedCharacter& c = read.character;
+    EXPECT_EQ(c.name, "Ann");
+    EXPECT_TRUE(c.journal.empty());
+    EXPECT_TRUE(c.plugins.empty());
+    EXPECT_EQ(c.className, "Ranger");
+    EXPECT_EQ(c.raceName, "Elf");
+    EXPECT_EQ(c.inventory, (std::vector<SavedItem>{{"Rod", false, 0}}));
+    EXPECT_TRUE(c.spells.empty());
+    EXPECT_TRUE(c.effects.empty());
+    EXPECT_TRUE(read.globals.empty());
+  }
+}
+
 TEST(SavedGameFile, FlippedBytesNeverHalfLoad) {
   std::vector<uint8_t> body = AsFormat12(BodyOf(Build(FullGame())));
   SeedRandom(5);

@@ -153,6 +153,22 @@ TEST_F(ScreenFadesTest, ZeroDurationRunsOnlyTheEndSteps) {
   EXPECT_EQ(shell_.wholePresents, 2);
 }
 
+// With no screen to copy (a back buffer without pixels) no pass runs, but the end steps do: the whole screen is
+// presented, the menus come back, and a fade in clears the faded flag that a fade out set.
+TEST_F(ScreenFadesTest, WithoutAScreenToCopyTheEndStepsStillRun) {
+  shell_.backBuffer.Free();
+  FadeScreenOut(60);
+  EXPECT_TRUE(IsScreenFaded());
+  EXPECT_TRUE(shell_.shown.empty());
+  EXPECT_EQ(shell_.wholePresents, 1);
+  ExpectClosed();
+  FadeScreenIn(60);
+  EXPECT_FALSE(IsScreenFaded());
+  EXPECT_EQ(ScreenSnapshot(), nullptr);
+  EXPECT_EQ(shell_.wholePresents, 2);
+  ExpectClosed();
+}
+
 TEST(ScreenFadesWithoutShellTest, FadeDoesNothingBeforeTheShellIsReady) {
   SetFadeServices({});
   FadeScreenOut(60);
