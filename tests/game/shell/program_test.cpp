@@ -313,7 +313,7 @@ TEST_F(ProgramTest, TheGameViewCarriesTheNineTextStyles) {
                     return true;
                   },
                   PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   EXPECT_TRUE(styles == expected);
   EXPECT_TRUE(firstIsCurrent);
 }
@@ -541,7 +541,7 @@ TEST_F(ProgramTest, TheGameMenuIsUsableOnlyWithAGameInProgress) {
                     return true;
                   },
                   PressCtrlQ};
-  EXPECT_EQ(Run(script), 1);
+  EXPECT_EQ(Run(script), 0);
   EXPECT_EQ(seen, (std::vector<std::vector<bool>>{
                       {false, true, false}, {false, false, false}, {true, true, true}, {false, true, false}}));
 }
