@@ -54,13 +54,11 @@ bool ActiveEffect::Apply(Character& target, int32_t* change) {
   // map, which deletes the character with its effects, this one among them: nothing of either is touched then, and
   // the effect reports that it does not go on.
   SpellRecord* const cast = spell;
-  const bool player = IsCurrentCharacter(&target);
-  const MapWatch watch;
-  auto stillHere = [&] { return player || watch.Holds(); };
+  const CharacterWatch targetWatch(target);
   if (started == 0) {
     started = 1;
     *change = target.TakeDamage(RandomRange(cast->damageMin, cast->damageMax), cast->damageKind, 0, 0, true);
-    if (!stillHere()) return false;
+    if (!targetWatch.Holds()) return false;
     cast->RunEvent(1);
   } else if (cast->repeatAnimation != 0) {
     // Without a map shown or a figure for the target there is nowhere to put the picture (both would be read
@@ -71,10 +69,10 @@ bool ActiveEffect::Apply(Character& target, int32_t* change) {
                               TruncateToInt32(target.sprite->PositionY()), kEffectPictureLayer);
     }
     *change = target.TakeDamage(RandomRange(cast->damageMin, cast->damageMax), cast->damageKind, 0, 0, false);
-    if (!stillHere()) return false;
+    if (!targetWatch.Holds()) return false;
     cast->RunEvent(1);
   }
-  if (!stillHere()) return false;
+  if (!targetWatch.Holds()) return false;
   --remaining;
   return remaining > 0;
 }

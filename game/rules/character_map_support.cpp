@@ -39,3 +39,5 @@ bool MapWatch::Holds() const {
   if ((location != nullptr) != hadLocation_) return false;
   return location == nullptr || location->GetName() == locationName_;
 }
+
+CharacterWatch::CharacterWatch(const Character& character) : player_(IsCurrentCharacter(&character)) {}

@@ -64,3 +64,16 @@ class MapWatch {
   std::string locationName_;
   const Character* player_ = nullptr;
 };
+
+// Whether a character is still there after events: the player outlives a map that is left (a replaced player
+// stays whole until the events end); a non-player character goes with its map, which deletes it and its effects.
+// Whether the character is the player is taken when the watch is made.
+class CharacterWatch {
+ public:
+  explicit CharacterWatch(const Character& character);
+  bool Holds() const { return player_ || map_.Holds(); }
+
+ private:
+  bool player_;
+  MapWatch map_;
+};

@@ -84,17 +84,15 @@ void Character::AddEffect(SpellRecord* spell) {
   if (spell == nullptr) return;
   EventQueueHold hold;
   EventPositionScope position(x, y);
-  const MapWatch watch;
   // A non-player character goes with its map: once an event has left the map, it is not touched again.
-  const bool player = IsCurrentCharacter(this);
-  auto stillHere = [&] { return player || watch.Holds(); };
+  const CharacterWatch watch(*this);
   auto effect = std::make_unique<ActiveEffect>(spell);
   // The spell's tick event runs when the effect is made and again in its first application, which also deals the
   // first damage; the next tick of the effects then passes over the new effect.
   spell->RunEvent(1);
-  if (!stillHere()) return;
+  if (!watch.Holds()) return;
   int32_t change = 0;
-  if (!effect->Apply(*this, &change) || !stillHere()) return;
+  if (!effect->Apply(*this, &change) || !watch.Holds()) return;
   effect->restored = 1;
   effects.push_back(std::move(effect));
   RecalculateStats();
@@ -105,9 +103,7 @@ void Character::TickEffects() {
   EventPositionScope position(x, y);
   // A non-player character goes with its map: once an effect's event (or the death its damage brought) has left
   // the map, this character and its effects are deleted, and the tick ends there.
-  const MapWatch watch;
-  const bool player = IsCurrentCharacter(this);
-  auto stillHere = [&] { return player || watch.Holds(); };
+  const CharacterWatch watch(*this);
   if (alarm > 0) --alarm;
   else if (alarm < 0) ++alarm;
   int64_t damage = 0, healing = 0;
@@ -123,7 +119,7 @@ void Character::TickEffects() {
     }
     int32_t change = 0;
     const bool goesOn = effect->Apply(*this, &change);
-    if (!stillHere()) return;
+    if (!watch.Holds()) return;
     if (change > 0) damage += change;
     else healing -= change;
     auto at = std::find_if(effects.begin(), effects.end(), [&](const auto& e) { return e.get() == effect; });
@@ -137,7 +133,7 @@ void Character::TickEffects() {
     effects.erase(at);
     removed = true;
     if (spell != nullptr) spell->RunEvent(3);
-    if (!stillHere()) return;
+    if (!watch.Holds()) return;
   }
   if (stamina > 0) {
     if (damage != 0) ShowNumber(Saturate32(damage), kFloatingDamage);
