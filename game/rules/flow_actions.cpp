@@ -27,6 +27,10 @@ namespace {
 // A global variable's value is kept whole while the game runs; the saved-game writer keeps its first 255 bytes.
 void StoreGlobalValue(GlobalVariable& variable, std::string value) { variable.value = std::move(value); }
 
+// A result as the 32-bit number it is: worked out in 64 bits, a sum or product past the limits keeps its low 32
+// bits, so the text written is the number that every later read of the variable gives.
+std::string ResultText(int64_t result) { return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(result))); }
+
 bool MessageHasText(const ScriptAction& action) {
   return !action.Param(1).empty() || !action.Param(2).empty() || !action.Param(4).empty() ||
          !action.Param(6).empty();
@@ -100,26 +104,24 @@ void RunChangeGlobalAction(const ScriptAction& action) {
   const std::string text = ExpandTextVariables(action.Param(2));
   const int64_t operand = ParseInt(text);
   const int64_t value = ParseInt(variable->value);
-  // Results are worked out in 64 bits and written in decimal: in 32 bits a sum or product past the limits would
-  // wrap to the opposite sign.
   switch (ParseInt(action.Param(1))) {
     case 1:
       StoreGlobalValue(*variable, text);
       break;
     case 2:
       // A text that is no number is appended.
-      if (text == "0" || operand != 0) StoreGlobalValue(*variable, std::to_string(value + operand));
+      if (text == "0" || operand != 0) StoreGlobalValue(*variable, ResultText(value + operand));
       else StoreGlobalValue(*variable, variable->value + text);
       break;
     case 3:
-      StoreGlobalValue(*variable, std::to_string(value - operand));
+      StoreGlobalValue(*variable, ResultText(value - operand));
       break;
     case 4:
-      StoreGlobalValue(*variable, std::to_string(value * operand));
+      StoreGlobalValue(*variable, ResultText(value * operand));
       break;
     case 5:
       // Divided as signed numbers: taken as unsigned 32-bit numbers, -10 / 2 would give 2147483643.
-      if (operand != 0) StoreGlobalValue(*variable, std::to_string(value / operand));
+      if (operand != 0) StoreGlobalValue(*variable, ResultText(value / operand));
       break;
     case 6:
       StoreGlobalValue(*variable, std::to_string(RandomRange(0, static_cast<int32_t>(operand))));

@@ -93,14 +93,15 @@ int32_t ExploredMaskCount() { return static_cast<int32_t>(Masks().size()); }
 // ---- The saved-game block ----
 
 // A block whose counts run past the stream, or whose byte count does not fit its size, is refused: its masks
-// would be adopted with bits that describe no map, or read past the end of their memory.
+// would be adopted with bits that describe no map, or read past the end of their memory. A count of masks or of
+// identifiers below 0 holds none, as the saved game's other counts below 0 do.
 bool ParseExploredMasks(DataStream& stream, uint32_t tail, std::vector<ExploredMaskRecord>* out) {
   auto remaining = [&]() -> uint64_t {
     if (stream.GetError() != 0) return 0;
     return stream.GetSize() - stream.GetPosition();
   };
-  const int32_t count = stream.ReadInt16();
-  if (stream.GetError() != 0 || count < 0 || uint64_t{static_cast<uint32_t>(count)} * kMinRecordBytes > remaining()) {
+  const int32_t count = std::max<int32_t>(stream.ReadInt16(), 0);
+  if (stream.GetError() != 0 || uint64_t{static_cast<uint32_t>(count)} * kMinRecordBytes > remaining()) {
     return false;
   }
   std::vector<ExploredMaskRecord> records;
@@ -125,9 +126,8 @@ bool ParseExploredMasks(DataStream& stream, uint32_t tail, std::vector<ExploredM
       if (marker == 1) {
         stream.PopPosition();
         stream.ReadInt16();
-        const int32_t identifiers = stream.ReadInt16();
-        if (stream.GetError() != 0 || identifiers < 0 ||
-            uint64_t{static_cast<uint32_t>(identifiers)} * 2 > remaining()) {
+        const int32_t identifiers = std::max<int32_t>(stream.ReadInt16(), 0);
+        if (stream.GetError() != 0 || uint64_t{static_cast<uint32_t>(identifiers)} * 2 > remaining()) {
           return false;
         }
         record.hasIdentifiers = true;

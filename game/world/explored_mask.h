@@ -82,8 +82,9 @@ struct ExploredMaskRecord {
   bool operator==(const ExploredMaskRecord&) const = default;
 };
 
-// Reads a block into out. Every count is checked against the bytes that remain before it is used; a negative
-// size or a byte count other than ceil(width / 8) x height damages the block. tail is the number of bytes that
+// Reads a block into out. Every count is checked against the bytes that remain before it is used; a count below
+// 0 holds no masks or identifiers; a negative size or a byte count other than ceil(width / 8) x height damages
+// the block. tail is the number of bytes that
 // must still follow the block, which tells an older record's end from the identifiers' 1. False for a damaged
 // or truncated block (out is then left as it was).
 bool ParseExploredMasks(DataStream& stream, uint32_t tail, std::vector<ExploredMaskRecord>* out);

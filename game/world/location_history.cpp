@@ -1,6 +1,8 @@
 // The location history and its saved-game block.
 #include "game/world/location_history.h"
 
+#include <algorithm>
+
 #include "game/rules/character.h"
 #include "game/shell/data/data_stream.h"
 #include "game/shell/main_loop.h"
@@ -92,10 +94,11 @@ const std::vector<LocationHistoryEntry>& Entries() { return History(); }
 void Adopt(std::vector<LocationHistoryEntry> entries) { History() = std::move(entries); }
 
 // A block that runs past the end of the stream is refused, not read as empty places past its end: the game would
-// open on no place, or on the wrong one, and be taken for a good one.
+// open on no place, or on the wrong one, and be taken for a good one. A count below 0 is a history of no entries,
+// as the saved game's other counts below 0 are.
 bool Read(DataStream& stream, std::vector<LocationHistoryEntry>* out) {
-  const int32_t count = stream.ReadInt16();
-  if (stream.GetError() != 0 || count < 0 ||
+  const int32_t count = std::max<int32_t>(stream.ReadInt16(), 0);
+  if (stream.GetError() != 0 ||
       uint64_t{static_cast<uint32_t>(count)} * kMinEntryBytes > stream.GetSize() - stream.GetPosition()) {
     return false;
   }

@@ -52,8 +52,8 @@ const std::vector<LocationHistoryEntry>& Entries();
 // Makes the entries the history, bottom first.
 void Adopt(std::vector<LocationHistoryEntry> entries);
 
-// Reads a block into out. Every count is checked against the bytes that remain before it is used. False for a
-// damaged or truncated block (out is then left as it was).
+// Reads a block into out. Every count is checked against the bytes that remain before it is used; a count below 0
+// holds no entries. False for a damaged or truncated block (out is then left as it was).
 bool Read(DataStream& stream, std::vector<LocationHistoryEntry>* out);
 // Writes the entries as a block.
 int32_t Write(DataStream& stream, const std::vector<LocationHistoryEntry>& entries);

@@ -53,6 +53,14 @@ std::string Field(const std::string& text, int32_t n) {
 }
 
 int32_t FieldNumber(const std::string& text, int32_t n) { return ParseInt(Field(text, n)); }
+
+// The tick keeps the drawn position as position + offset, fractions included, so that a collision centre that
+// follows the frame's offset moves by the offset whole. It is held within a billion pixels of the origin, far past
+// any map: the drawing code adds sizes and origins to it in 32 bits.
+float DrawnCoordinate(float position, float offset) {
+  constexpr float kFarthest = 1 << 30;
+  return std::clamp(position + offset, -kFarthest, kFarthest);
+}
 int32_t ExpandedFieldNumber(const std::string& text, int32_t n) {
   return ParseInt(ExpandTextVariables(Field(text, n)));
 }
@@ -253,8 +261,8 @@ bool Sprite::Animate() {
         }
         ShowCommandAt(command);
       }
-      drawnX_ = TruncateToInt16(static_cast<double>(positionX_) + offsetX_);
-      drawnY_ = TruncateToInt16(static_cast<double>(positionY_) + offsetY_);
+      drawnX_ = DrawnCoordinate(positionX_, offsetX_);
+      drawnY_ = DrawnCoordinate(positionY_, offsetY_);
       return false;
     }
     if (set == nullptr) {
@@ -326,13 +334,15 @@ bool Sprite::Animate() {
     }
   }
 
-  drawnX_ = TruncateToInt16(static_cast<double>(positionX_) + offsetX_);
-  drawnY_ = TruncateToInt16(static_cast<double>(positionY_) + offsetY_);
+  drawnX_ = DrawnCoordinate(positionX_, offsetX_);
+  drawnY_ = DrawnCoordinate(positionY_, offsetY_);
 
   if (tick.actionPoint) {
     if (TileMap* map = GetCurrentTileMap()) {
-      map->AddPictureSprite(Field(tick.actionText, 1), TruncateToInt32(drawnX_) + FieldNumber(tick.actionText, 2),
-                            TruncateToInt32(drawnY_) + FieldNumber(tick.actionText, 3), "", 1, "");
+      // Added in double precision and held to 32 bits: a distance near the limits of its field would overflow.
+      const double x = static_cast<double>(TruncateToInt32(drawnX_)) + FieldNumber(tick.actionText, 2);
+      const double y = static_cast<double>(TruncateToInt32(drawnY_)) + FieldNumber(tick.actionText, 3);
+      map->AddPictureSprite(Field(tick.actionText, 1), TruncateToInt32(x), TruncateToInt32(y), "", 1, "");
     }
   }
   return false;

@@ -255,9 +255,10 @@ class AttributeParser {
         } else if (IsName(c) || c == '\0') {
           if (!AddName(0)) return false;
           state_ = 0;
-          // The end of the text starts no name: "hidden " would otherwise hold a second attribute, with an
-          // empty name that the list never wrote.
-          if (c != '\0') StartName(pos);
+          // A 0 byte inside the text starts a name as a name character does (a name holding it is refused); the
+          // end of the text starts none: "hidden " would otherwise hold a second attribute, with an empty name that
+          // the list never wrote.
+          if (pos < size_) StartName(pos);
         }
         return true;
       case 3:
@@ -287,8 +288,10 @@ class AttributeParser {
     state_ = 1;
   }
 
+  // A 0 byte inside the text starts a value like any other byte; at the end of the text the name is added
+  // without a value.
   void StartValue(uint32_t pos, char c) {
-    if (c == '\0') return;  // the end of the text: the name is added without a value
+    if (pos == size_) return;
     if (IsQuote(c)) {
       quote_ = c;
       valueStart_ = pos + 1;

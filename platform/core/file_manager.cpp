@@ -204,11 +204,11 @@ PlatformError PlatformFileSystemStartup() {
   PlatformError error = PlatformStartup();
   if (error != kPlatformNoError) return error;
   if (PlatformPurgeHook == nullptr) PlatformPurgeHook = FileRef::HasStream;
-  error = PlatformAddExitProc([] { PlatformFileSystemShutdown(); });
-  if (error == kPlatformNoError) {
-    rootRef = FileRef::New();
-    if (rootRef == nullptr) error = kPlatformErrNoMemory;
-  }
+  // A full exit list does not stop the file manager: it then stays up when the core shuts down, and closes its
+  // streams and references when it is shut down itself.
+  PlatformAddExitProc([] { PlatformFileSystemShutdown(); });
+  rootRef = FileRef::New();
+  if (rootRef == nullptr) error = kPlatformErrNoMemory;
   if (error == kPlatformNoError) error = GetSpecialFolder(rootRef, kFolderProgram);
   if (error == kPlatformNoError) {
     defaultInfo = NewDefaultFileInfo();

@@ -76,15 +76,20 @@ PlatformError InterfacePage::SetFocus(InterfacePage* page, InterfaceElement* ele
   // Focusing the window that already has the focus skips the losing steps: the element gains it again.
   const bool again = window != nullptr && focus->window == window && focus->element != nullptr;
   if (!again && (focus->element != nullptr || focus->window != nullptr)) {
-    int32_t answer = oldElement != nullptr ? Notify(oldPage, kPageElementLosingFocus, nullptr, oldElement) : 0;
-    if (answer == kInterfaceRefused && keep && oldElement != nullptr) {
-      // The focus stays: the element loses it and gains it again.
-      target = oldPage;
-      element = oldElement;
-      window = oldWindow;
-      refused = true;
+    if (oldElement != nullptr) {
+      // A refusal lets the change go on; any other error ends it, with the focus where it was.
+      int32_t answer = Notify(oldPage, kPageElementLosingFocus, nullptr, oldElement);
+      if (answer != kPlatformNoError && answer != kInterfaceRefused) return answer;
+      if (answer == kInterfaceRefused && keep) {
+        // The focus stays: the element loses it and gains it again.
+        target = oldPage;
+        element = oldElement;
+        window = oldWindow;
+        refused = true;
+      }
+      PlatformError error = SendElementMessage(oldPage, oldElement, kElementFocus, 0, 0);
+      if (error != kPlatformNoError) return error;
     }
-    if (oldElement != nullptr) SendElementMessage(oldPage, oldElement, kElementFocus, 0, 0);
     *focus = InterfaceFocus{root, nullptr, nullptr, -1, nullptr};
   }
   if (element == nullptr || element->removed) return refused ? kInterfaceRefused : kPlatformNoError;

@@ -218,6 +218,9 @@ struct InterfacePage {
   // excluded page and element and, with a key window, every window but it.
   static PlatformError MoveFocus(InterfacePage* page, bool forward, InterfacePage* exceptPage,
                                  InterfaceElement* exceptElement, HWND key);
+  // Gives the focus to the element's window (its first when none is given). The callback's kInterfaceRefused
+  // about the element losing it keeps the focus there when keep is set; any other error of the callback or of the
+  // losing element ends the change and is returned, with the focus where it was.
   static PlatformError SetFocus(InterfacePage* page, InterfaceElement* element, HWND window, bool keep);
   static void GetFocus(InterfacePage* page, InterfaceElement** element, int32_t* index, HWND* window);
   static PlatformError RebuildFocusOrder(InterfacePage* page, PlatformHandle* copy);

@@ -364,7 +364,7 @@ TEST(SavedGameFile, ATrailerCountBelowZeroHoldsNoChunks) {
 
 // Every count of a body is read as it stands: a count below 0 holds no entries, and the field after it follows at
 // once. Here the character's chunks, the journal and the plug-ins, an item's properties, the inventory, the spells,
-// the effects and the global entries.
+// the effects, the global entries, the location history and the explored-area masks.
 TEST(SavedGameFile, CountsBelowZeroHoldNoEntries) {
   constexpr bool kUp = true;
   for (bool chunksBelowZero : {true, false}) {
@@ -382,7 +382,12 @@ TEST(SavedGameFile, CountsBelowZeroHoldNoEntries) {
     b.Int16(1);                                           // the equipment field: no names
     b.Int16(1).ShiftedShortString("Rod", kUp).Int16(-1);  // one item, its properties below 0
     b.Int16(-1).Int16(-2).Int16(-3);                      // the spells, the effects, the global entries
-    b.Int16(0).Int16(0).Int16(0).Int16(0);                // no history, no masks; the trailer: no chunks, key 0
+    if (chunksBelowZero) {
+      b.Int16(-1).Int16(-2);  // the history, the masks
+    } else {
+      b.Int16(0).Int16(0);
+    }
+    b.Int16(0).Int16(0);  // the trailer: no chunks, key 0
     const std::vector<uint8_t> body = b.Bytes();
     SavedGame read = Sentinel();
     ASSERT_EQ(Parse(AsFormat12(body), &read), SavedGameError::kNone) << chunksBelowZero;
@@ -396,6 +401,8 @@ TEST(SavedGameFile, CountsBelowZeroHoldNoEntries) {
     EXPECT_TRUE(c.spells.empty());
     EXPECT_TRUE(c.effects.empty());
     EXPECT_TRUE(read.globals.empty());
+    EXPECT_TRUE(read.history.empty());
+    EXPECT_TRUE(read.masks.empty());
   }
 }
 

@@ -161,13 +161,45 @@ TEST_F(ExploredMaskTest, TheBlockReadsWithAndWithoutIdentifiers) {
   EXPECT_EQ(CaptureExploredMasks(), expected);
 }
 
+// A count of masks or of identifiers below 0 holds none, and what follows it is read on: the next record, or the
+// bytes after the block.
+TEST_F(ExploredMaskTest, CountsBelowZeroHoldNoMasksOrIdentifiers) {
+  const sw::Bytes noMasks = Block([](DataStream& s) {
+    s.WriteInt16(-1);
+    s.WriteInt16(0x5A5A);  // the next block
+  });
+  auto stream = test_support::MemoryStreamOver(noMasks);
+  std::vector<ExploredMaskRecord> records = {{"kept", {}, 0, 0, true, {}}};
+  ASSERT_TRUE(ParseExploredMasks(*stream, 2, &records));
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(stream->ReadInt16(), 0x5A5A);
+  GetExploredMask("Before", 4, 4);
+  auto again = test_support::MemoryStreamOver(noMasks);
+  ReadExploredMasks(*again);
+  EXPECT_EQ(ExploredMaskCount(), 0);
+
+  const sw::Bytes noIdentifiers = Block([](DataStream& s) {
+    s.WriteInt16(2);
+    WriteRecordHead(s, "Ford", {0x01}, 1, 1, 1);
+    s.WriteInt16(1);
+    s.WriteInt16(-3);
+    WriteRecordHead(s, "Mill", {0x80}, 8, 1, 1);
+    s.WriteInt16(1);
+    s.WriteInt16(1);
+    s.WriteInt16(6);
+  });
+  stream = test_support::MemoryStreamOver(noIdentifiers);
+  ASSERT_TRUE(ParseExploredMasks(*stream, 0, &records));
+  EXPECT_EQ(records, (std::vector<ExploredMaskRecord>{{"Ford", {0x01}, 1, 1, true, {}},
+                                                      {"Mill", {0x80}, 8, 1, true, {6}}}));
+}
+
 TEST_F(ExploredMaskTest, DamagedBlocksAreRefusedAndLeaveNoMasks) {
   struct Case {
     const char* what;
     std::function<void(DataStream&)> write;
   };
   const std::vector<Case> cases = {
-      {"a negative record count", [](DataStream& s) { s.WriteInt16(-1); }},
       {"a byte count one short",
        [](DataStream& s) {
          s.WriteInt16(1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,14 +147,13 @@ TEST(LocationHistoryBlockTest, RoundTripsAndRefusesADamagedBlock) {
   EXPECT_TRUE(stream->AtEnd());
 
   const std::vector<LocationHistoryEntry> kept = {{0, 1, 2, 0, "Kept", ""}};
-  sw::Bytes negative = sw::StreamBytes([](DataStream& s) { s.WriteInt16(-1); });
   sw::Bytes tooMany = sw::StreamBytes([](DataStream& s) {
     s.WriteInt16(3);
     for (int i = 0; i < 4; ++i) s.WriteInt16(0);
     s.WritePString("", true);
     s.WritePString("", true);
   });
-  for (const sw::Bytes& damaged : {CutShort(bytes), negative, tooMany, sw::Bytes{}}) {
+  for (const sw::Bytes& damaged : {CutShort(bytes), tooMany, sw::Bytes{}}) {
     std::vector<LocationHistoryEntry> out = kept;
     auto damagedStream = test_support::MemoryStreamOver(damaged);
     EXPECT_FALSE(LocationHistory::Read(*damagedStream, &out));
@@ -161,6 +161,21 @@ TEST(LocationHistoryBlockTest, RoundTripsAndRefusesADamagedBlock) {
   }
   std::vector<LocationHistoryEntry> tooLong = {{0, 0, 0, 0, std::string(256, 'a'), ""}};
   sw::StreamBytes([&](DataStream& s) { EXPECT_EQ(LocationHistory::Write(s, tooLong), kHistoryBlockTooLarge); });
+}
+
+// A count below 0 is a history of no entries, and what follows the count is read on.
+TEST(LocationHistoryBlockTest, ACountBelowZeroHoldsNoEntries) {
+  for (int16_t count : {int16_t{-1}, int16_t{INT16_MIN}}) {
+    const sw::Bytes bytes = sw::StreamBytes([&](DataStream& s) {
+      s.WriteInt16(count);
+      s.WriteInt16(0x5A5A);  // the next block
+    });
+    std::vector<LocationHistoryEntry> out = {{0, 1, 2, 0, "Kept", ""}};
+    auto stream = test_support::MemoryStreamOver(bytes);
+    ASSERT_TRUE(LocationHistory::Read(*stream, &out)) << count;
+    EXPECT_TRUE(out.empty()) << count;
+    EXPECT_EQ(stream->ReadInt16(), 0x5A5A) << count;
+  }
 }
 
 // A scenario of still screens, with the game's window so that they show.

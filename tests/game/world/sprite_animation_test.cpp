@@ -35,6 +35,20 @@ sw::Bytes Script(int16_t delay, const std::vector<sw::AnimationFrameSpec>& comma
   return sw::EncodeAnimationSet(set);
 }
 
+// A set whose collision centre (3, 4) follows the frame's offset; its one command shows frame 1 at (1, 2).
+sw::Bytes CentreFollowingOffset() {
+  sw::AnimationSetSpec set;
+  set.name = "centre";
+  set.pictures = {"A.png"};
+  set.animations = {sw::AnimationSpec{"run", 0, 0, {}, {{1, 0, "", 1, 2, {}}}}};
+  set.extraFlag = 1;
+  set.collisionRadius = 5;
+  set.centreX = 3;
+  set.centreY = 4;
+  set.centreFollowsOffset = 1;
+  return sw::EncodeAnimationSet(set);
+}
+
 class SpriteAnimationTest : public MovementFixture {
  protected:
   void SetUp() override {
@@ -46,6 +60,7 @@ class SpriteAnimationTest : public MovementFixture {
     files_.Add("Pictures/Empty.cam", Script(0, {}));
     files_.Add("Pictures/Frame0.cam", Script(0, {{0, 0, "", 0, 0, {}}}));
     files_.Add("Pictures/Drop.cam", Script(0, {{1, 4, "Mark.png,3,-2", 0, 0, {}}, {2, 5, "", 0, 0, {}}}));
+    files_.Add("Pictures/Centre.cam", CentreFollowingOffset());
     here_ = std::make_unique<TestLocation>("Here");
     SetCurrentLocation(here_.get());
   }
@@ -157,6 +172,25 @@ TEST_F(SpriteAnimationTest, MovesEndExactlyOnTheirTargetsDiagonalsIncluded) {
     EXPECT_EQ(sprite->PositionX(), 100 + c.endX);
     EXPECT_EQ(sprite->PositionY(), 100 + c.endY);
   }
+}
+
+// The tick draws at position + offset with the position's fraction, whether the command ran during a move or the
+// sprite went back to its first command after it; the collision centre follows the offset whole.
+TEST_F(SpriteAnimationTest, TheDrawnPositionKeepsThePositionsFraction) {
+  LoadMap({"...."});
+  auto sprite = Showing("Centre.cam");
+  sprite->StartAction(2.5f, 0.5f, 2.5f, 0.5f, 0, 1);
+  for (const char* tick : {"the move's last step", "back to the first command"}) {
+    EXPECT_FALSE(sprite->Animate()) << tick;
+    EXPECT_EQ(sprite->PositionX(), 102.5f) << tick;
+    EXPECT_EQ(sprite->DrawnX(), 103.5f) << tick;
+    EXPECT_EQ(sprite->DrawnY(), 102.5f) << tick;
+    int32_t x = 0, y = 0;
+    sprite->GetSize(&x, &y);
+    EXPECT_EQ(x, 3 + 1) << tick;
+    EXPECT_EQ(y, 4 + 2) << tick;
+  }
+  EXPECT_FALSE(sprite->IsMoving());
 }
 
 TEST_F(SpriteAnimationTest, MissilesStrikeOnlyWithARollAboveTheTargets) {

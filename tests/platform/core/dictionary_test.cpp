@@ -113,6 +113,39 @@ TEST(Dictionary, AttributeListsGiveNamesValuesAndKinds) {
   }
 }
 
+// A 0 byte inside a handle's text is a byte like others: in a name it makes the key bad (so the list is refused);
+// after the separator it starts the value, which holds it.
+TEST(Dictionary, AZeroByteInsideTheTextStartsANameOrAValue) {
+  struct Case {
+    std::string text;
+    const char* key;    // null: no list
+    std::string value;
+  };
+  const Case cases[] = {
+      {std::string("a \0b=1", 6), nullptr, ""},
+      {std::string("a \0", 3), nullptr, ""},
+      {std::string("a=\0x", 4), "a", std::string("\0x", 2)},
+  };
+  for (const Case& c : cases) {
+    PlatformHandle* handle = PlatformHandle::FromBytes(c.text.data(), static_cast<uint32_t>(c.text.size()));
+    ASSERT_NE(handle, nullptr);
+    Dictionary* table = DictionaryParseAttributes(0, handle);
+    PlatformHandle::Dispose(handle);
+    if (c.key == nullptr) {
+      EXPECT_EQ(table, nullptr) << c.text.size();
+      continue;
+    }
+    ASSERT_NE(table, nullptr) << c.text.size();
+    const char* value = DictionaryLookup(table, c.key, nullptr);
+    ASSERT_NE(value, nullptr);
+    const DictionaryEntry* entry = DictionaryEntryOf(value);
+    EXPECT_EQ(std::string(value, entry->valueLength), c.value);
+    EXPECT_EQ(entry->kind, '=');
+    EXPECT_EQ(table->first, table->last);  // the only entry
+    DisposeDictionary(table);
+  }
+}
+
 TEST(Dictionary, PercentEscapesShrinkTheHandle) {
   struct Case {
     const char* in;

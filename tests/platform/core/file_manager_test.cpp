@@ -8,11 +8,13 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/errors.h"
 #include "host/testing_files.h"
 #include "platform/core/chunk_file.h"
+#include "platform/core/core.h"
 #include "tests/support/chunk_bytes.h"
 #include "tests/support/file_system_fixture.h"
 
@@ -493,6 +495,32 @@ TEST_F(FileManager, ShutdownClosesStreamsLeftOpen) {
   EXPECT_EQ(again, leaf);
   EXPECT_EQ(leaf->useCount, 2);
   // Left open on purpose: the fixture's shutdown must close the record, its nested container and the file.
+}
+
+template <int N>
+void DoNothing() {}
+
+template <size_t... N>
+void FillExitList(std::index_sequence<N...>) {
+  (PlatformAddExitProc(DoNothing<static_cast<int>(N)>), ...);
+}
+
+// The file manager starts, and its files work, whether or not the exit list has room for its shut-down.
+TEST(FileManagerStartup, AFullExitListStopsNothing) {
+  PlatformFileSystemShutdown();
+  PlatformShutdown();  // runs the exit list, which is then empty
+  ASSERT_EQ(PlatformStartup(), kPlatformNoError);
+  FillExitList(std::make_index_sequence<kPlatformProcListSize>());
+  ASSERT_EQ(PlatformAddExitProc(DoNothing<-1>), kPlatformErrListFull);
+  EXPECT_EQ(PlatformFileSystemStartup(), kPlatformNoError);
+  TempFolder temp;
+  temp.WriteFile("here.txt", "x");
+  FolderRef folder = 0;
+  EXPECT_EQ(PlatformResolveFolder(0, ("/C" + temp.Posix()).c_str(), &folder), kPlatformNoError);
+  EXPECT_EQ(PlatformCheckFolderItem(folder, "here.txt"), kPlatformNoError);
+  EXPECT_EQ(PlatformReleaseFolder(folder), kPlatformNoError);
+  EXPECT_EQ(PlatformFileSystemShutdown(), kPlatformNoError);
+  PlatformShutdown();
 }
 
 }  // namespace

@@ -114,6 +114,39 @@ TEST_F(PageInput, ARefusalToLetTheFocusGoKeepsItWithTheSameElement) {
   EXPECT_EQ(Focused(), "");
 }
 
+// Any other error about letting the focus go, from the callback or from the element losing it, ends the change:
+// it is returned, the focus stays where it was, and the next element is never told it has the focus.
+TEST_F(PageInput, AnErrorLettingTheFocusGoEndsTheChange) {
+  ASSERT_EQ(OpenPage("<PAGE><TEST NAME=a WINDOWS=1 RECT=0,0,50,20/><TEST NAME=b WINDOWS=1 LOSEFAIL RECT=0,30,50,50/>"
+                     "<TEST NAME=c WINDOWS=1 RECT=0,60,50,80/></PAGE>"),
+            kPlatformNoError);
+  const struct {
+    const char* what;
+    const char* from;  // the element that has the focus
+    const char* next;
+    int32_t answer;  // the callback's answer to message 10
+    PlatformError error;
+  } cases[] = {
+      {"the callback answers -1", "a", "b", -1, -1},
+      {"the element fails to lose it", "b", "c", 0, kPlatformErrNoMemory},
+  };
+  for (const auto& c : cases) {
+    driver_.answers.clear();
+    for (int i = 0; i < 3 && Focused() != c.from; ++i) {
+      InterfacePage::MoveFocus(driver_.Page(), true, nullptr, nullptr, nullptr);
+    }
+    ASSERT_EQ(Focused(), c.from) << c.what;
+    driver_.answers[kPageElementLosingFocus] = c.answer;
+    page_test::Log().clear();
+    const size_t mark = driver_.calls.size();
+    EXPECT_EQ(InterfacePage::MoveFocus(driver_.Page(), true, nullptr, nullptr, nullptr), c.error) << c.what;
+    EXPECT_EQ(Focused(), c.from) << c.what;
+    EXPECT_EQ(driver_.MessagesSince(mark), (std::vector<int32_t>{kPageElementLosingFocus})) << c.what;
+    const std::vector<int32_t> toNext = MessagesOf(c.next);
+    EXPECT_EQ(std::count(toNext.begin(), toNext.end(), kElementFocus), 0) << c.what;
+  }
+}
+
 TEST_F(PageInput, ShortcutsMatchTypedCharactersAndTheReturnAndEscapeKeys) {
   ASSERT_EQ(OpenPage("<PAGE><TEST NAME=minus KEYS=-/><TEST NAME=letter KEYS=a/><TEST NAME=plus KEYS=+/>"
                      "<TEST NAME=digit KEYS=7/><TEST NAME=second KEYS=A/></PAGE>"),

@@ -1,6 +1,7 @@
 // Tag handlers for the page tests. "TEST" records every message it gets and acts as its attributes say:
 //   WINDOWS=n    makes n child windows (9901 + i) across its rectangle, which take part in the focus order
 //   FAIL=m       answers message m with -7004
+//   LOSEFAIL     answers message 51 without a window (losing the focus) with -7004
 //   HIT=0        says no to the hit test; VISIBLE=0 answers "not visible" (so the element is not live)
 //   ACTIVATE     reports a mouse press as an activation; USEKEY marks a key as used
 //   TRACK        follows the mouse with TrackMouse while pressed; with CLOSE it first asks the window to close
@@ -106,6 +107,7 @@ inline PlatformError TestElementProc(HWND window, HDC dc, MarkupNode* node, Plat
   const char* name = GetMarkupAttribute(node, "NAME");
   Log().push_back(Delivered{name != nullptr ? name : "", message, parameter1});
   if (Number(node, "FAIL", -1) == message) return kPlatformErrNoMemory;
+  if (message == kElementFocus && parameter1 == 0 && Has(node, "LOSEFAIL")) return kPlatformErrNoMemory;
   auto* data = PlatformHandle::GetSize(instance) >= sizeof(TestElementData)
                    ? static_cast<TestElementData*>(instance->data)
                    : nullptr;
