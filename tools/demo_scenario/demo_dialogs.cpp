@@ -242,13 +242,17 @@ Elements InventoryElements() {
   return inventory;
 }
 
+// The shop's window, as large as the screen.
+constexpr int32_t kShopWidth = 640, kShopHeight = 480;
+
 // The trader's window: the shop's picture, the price, the gold, the two modes, the list, "Leave", the trade button,
-// the shop's name and the description.
+// the shop's name and the description. It fills the screen: the status panel's texts stand still while a dialog is
+// open, so a panel showing beside the shop would tell the gold from before the trading until the shop closes.
 Elements ShopElements() {
-  return {Box("picture", 16, 16, 140, 100), Box("price", 60, 182, 96, 20),  Box("gold", 60, 208, 96, 20),
-          Box("shop", 16, 130, 66, 24),     Box("player", 90, 130, 66, 24),  Box("list", 176, 16, 268, 200),
-          Box("leave", 16, 282, 80, 24),    Box("trade", 176, 282, 80, 24),  Box("name", 16, 250, 140, 20),
-          Box("description", 180, 230, 260, 36)};
+  return {Box("picture", 24, 24, 200, 150),  Box("price", 104, 270, 120, 20), Box("gold", 104, 300, 120, 20),
+          Box("shop", 24, 222, 96, 28),      Box("player", 128, 222, 96, 28), Box("list", 248, 24, 368, 330),
+          Box("leave", 24, 428, 100, 28),    Box("trade", 248, 428, 100, 28), Box("name", 24, 186, 200, 20),
+          Box("description", 248, 368, 368, 46)};
 }
 
 }  // namespace
@@ -299,7 +303,8 @@ void AddDialogs(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   AddPanelDialog(files, config, {5, "Races.bmp", 460, 300, choice, {1}, {0}, {}, "CHOOSE YOUR FOLK"});
   AddPanelDialog(files, config, {6, "Classes.bmp", 460, 300, choice, {1}, {0}, {}, "CHOOSE YOUR CALLING"});
   AddPanelDialog(files, config,
-                 {9, "Shop.bmp", 460, 320, ShopElements(), {1, 2, 8, 9}, {5}, {{1, "PRICE"}, {2, "GOLD"}}});
+                 {9, "Shop.bmp", kShopWidth, kShopHeight, ShopElements(), {1, 2, 8, 9}, {5},
+                  {{1, "PRICE"}, {2, "GOLD"}}});
   std::vector<size_t> sheetTexts;
   for (size_t text = 1; text <= 25; ++text) sheetTexts.push_back(text);
   AddPanelDialog(files, config, {10, "Sheet.bmp", 530, 420, SheetElements(), sheetTexts, {}, SheetLabels()});

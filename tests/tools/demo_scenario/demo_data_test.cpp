@@ -1,9 +1,9 @@
 // The demo scenario's data as the game reads it: the loose tree and the archive hold the same records and locations;
 // every screen layout a screen or dialog uses has its picture and an element for each of its controls; the pictures
-// leave the texts room (no ruling under a message's text or choices, values inside their wells) and the level gain
-// shows a heading and a button; every event the game fires by name, from the start-up to the panel's map buttons
-// and the menus, is written; and the title's theme plays without the media decoders, so that the start-up does not
-// load them.
+// leave the texts room (no ruling under a message's text or choices, values inside their wells), the level gain shows
+// a heading and a button and the shop covers the status panel; every event the game fires by name, from the start-up
+// to the panel's map buttons and the menus, is written; and the title's theme plays without the media decoders, so
+// that the start-up does not load them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,6 +233,22 @@ TEST(DemoScenarioTest, SpellPickingSaysHowManyAreStillToPickAndWhatTheOkWaitsFor
   EXPECT_GT(CountColour(picture, description.x, picks.y + picks.height + 2, picture.Width(), ok.y - 2,
                         demo_scenario::colour::kInk),
             3 * 40);
+}
+
+TEST(DemoScenarioTest, TheShopCoversTheStatusPanelWhileItIsOpen) {
+  // The panel's texts stand still while a dialog is open: the shop's window, centred on the 640 x 480 screen, hides
+  // every element of the panel, so that no gold from before the trading shows beside the shop's own.
+  const demo_scenario::DemoScenario demo = demo_scenario::MakeDemoScenario();
+  const DecodedImage shop = LayoutPicture(demo, 9);
+  const int32_t left = (640 - shop.Width()) / 2, top = (480 - shop.Height()) / 2;
+  const std::vector<sw::LayoutElementSpec>& panel = demo.config.layouts[16].elements;
+  for (size_t index = 0; index < panel.size(); ++index) {
+    const sw::LayoutElementSpec& element = panel[index];
+    if (index == 28 || element.width == 0) continue;  // the picture's rectangle, and elements the panel leaves out
+    EXPECT_TRUE(element.x >= left && element.y >= top && element.x + element.width <= left + shop.Width() &&
+                element.y + element.height <= top + shop.Height())
+        << "element " << index;
+  }
 }
 
 TEST(DemoScenarioTest, EveryEventTheGameFiresByNameIsWritten) {
