@@ -117,7 +117,9 @@ void AddVillage(sw::ScenarioFiles& files) {
 
   files.Add(sw::LocationPicturePath("Trader"), sw::EncodeBmp24(DrawTrader()));
   sw::ShopLocationSpec trader;
-  trader.goods = {"Sword", "Leather armour", "Healing potion"};
+  // The goods as the game names the items everywhere else (the records' names, which the packed data file keeps in
+  // lower case): the shop lists the goods as written here, the pack the items it holds by their records' names.
+  trader.goods = {"sword", "leather armour", "healing potion"};
   trader.shopKind = 4;  // the items' own prices
   trader.cannotPay = {":::", sw::EventSpec{{Say("The trader shakes her head: \"Come back when your purse is heavier.\"")},
                                            {},
