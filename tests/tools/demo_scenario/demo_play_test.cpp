@@ -73,7 +73,7 @@ std::vector<InputStep> Join(std::initializer_list<std::vector<InputStep>> parts)
 TEST_F(DemoPlayTest, ANewFighterBuysTheSwordAndKeepsTheWellsWordsInTheJournal) {
   struct Seen {
     std::vector<std::string> goods, packRows;
-    std::string music, race, className, goldBefore, goldAfter, journal, wellText;
+    std::string music, race, className, goldBefore, goldAfter, journal, wellText, spellsWord;
     std::vector<int> silentSlots;
     int32_t stamina = 0, level = 0;
     bool potion = false, armour = false;
@@ -111,14 +111,16 @@ TEST_F(DemoPlayTest, ANewFighterBuysTheSwordAndKeepsTheWellsWordsInTheJournal) {
        Reach("back in the shop", [] { return Top<ShopDialog>() != nullptr; }), Wait(2),
        ClickOn(ShopDialog::kLeaveButton), Reach("back in the village", [] { return Quiet() && Here() == "village"; }),
        Do([&] { seen.armour = Carries("Leather armour"); })},
-      // The pack, from the first map button of the panel.
+      // The pack, from the first map button of the panel; then the spells, from the second: a fighter knows none,
+      // and a word says so.
       {Wait(4), Click(476, 448), Reach("the pack", [] { return TopLayout() == 3; }), Wait(kListSettles), Do([&] {
          const auto* list = Top<Dialog>()->GetControlAs<ListControl>(1);
          for (int32_t i = 0; list != nullptr && i < list->GetRowCount(); ++i) {
            seen.packRows.push_back(list->GetRow(i).text);
          }
        }),
-       ClickOn(2), Reach("the pack closed", Quiet)},
+       ClickOn(2), Reach("the pack closed", Quiet), Wait(4), Click(520, 448)},
+      Read("the fighter's spells", "no spells", &seen.spellsWord),
       // The well: its message goes into the journal from the message's corner.
       {Wait(4), Click(kWellX, kWellY),
        Reach("the well", [] { return MessageShown().find("wolf") != std::string::npos; }), Wait(4), Frame("well"),
@@ -143,6 +145,7 @@ TEST_F(DemoPlayTest, ANewFighterBuysTheSwordAndKeepsTheWellsWordsInTheJournal) {
   EXPECT_EQ(seen.goldAfter, "10");
   EXPECT_FALSE(seen.armour);
   EXPECT_EQ(seen.journal, seen.wellText);
+  EXPECT_NE(seen.spellsWord.find("fighter"), std::string::npos) << seen.spellsWord;
 }
 
 TEST_F(DemoPlayTest, AFighterWithTheSwordSlaysTheWolfAndTheShrineTellsTheEnd) {
