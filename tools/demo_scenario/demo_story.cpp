@@ -196,7 +196,8 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   AddEvent(files, "HowToPlay",
            {{Say("Click where you would go: the trader's door, the well, or the road east to the meadow. The buttons "
                  "under the picture open your pack, your spells, your journal and your sheet. On the meadow click to "
-                 "walk, and click the wolf to fight it. Ctrl+S saves the game and Ctrl+O opens one.")},
+                 "walk, and click the wolf where it stands now, again and again, to fight it: it moves. Ctrl+S saves "
+                 "the game and Ctrl+O opens one.")},
             {},
             0});
 }
