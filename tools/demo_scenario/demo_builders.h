@@ -39,6 +39,9 @@ sw::ActionSpec Say(const std::string& text, const std::vector<Choice>& choices =
 sw::ActionSpec Engine(EngineCommand command);
 // An event that gives one engine command, as the menus and the map buttons do.
 sw::EventSpec EngineEvent(EngineCommand command);
+// The spells' event, of the menu and the panel's button: spell casting, or, for a player without magic (a fighter,
+// whose class knows no spells), a word saying so instead of an empty list.
+sw::EventSpec SpellsEvent();
 sw::ActionSpec Call(const std::string& event);
 sw::ActionSpec Travel(const std::string& location);
 // "Conditional" on one condition ("subject,operator,value"; several joined by "****" must all hold).

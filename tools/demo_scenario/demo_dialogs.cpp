@@ -18,9 +18,8 @@ namespace {
 
 using Elements = std::vector<sw::LayoutElementSpec>;
 
-// How far into its button a message's choice writes its caption: a text button writes at its rectangle's corner.
-constexpr int32_t kChoiceLeft = 8, kChoiceTop = 5;
-constexpr sw::Rgb kChoiceLit{252, 246, 228}, kChoiceShade{176, 150, 104};
+// The word above the message's journal scroll.
+constexpr const char* kKeepWord = "KEEP";
 
 sw::LayoutElementSpec Box(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
   return {name, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(width),
@@ -147,29 +146,17 @@ sw::Canvas DrawAboutBox() {
   return canvas;
 }
 
-// A choice's button on the message: a face a shade darker than the parchment, lit along its top and left edges and
-// shaded along its bottom and right ones, so that it stands out as a button with a caption on it and stays quiet
-// without one.
-void DrawChoiceButton(sw::Canvas& canvas, int32_t x, int32_t y, int32_t width, int32_t height) {
-  canvas.FillRect(x, y, width, height, kChoiceShade);
-  canvas.FillRect(x, y, width - 1, height - 1, kChoiceLit);
-  canvas.FillRect(x + 1, y + 1, width - 2, height - 2, colour::kSunken);
-}
-
-// The event message: plain parchment under the text (its lines follow the font, so no ruling could meet them), a
-// raised button under each choice, as the dialogs' own buttons look, and a scroll in the journal corner. Every
-// message shows this one picture, so a message with fewer choices shows the buttons it does not use without a
-// caption.
+// The event message: plain parchment under the text and under the choices, and a scroll in the journal corner with
+// the word for what it does above it. Every message shows this one picture, whatever number of choices it has, and a
+// choice draws only its caption: a button face drawn here would stand empty under every choice a message does not
+// use. So the choices stand as words in a row below the text, the one with the focus (Return takes it) in bold.
 sw::Canvas DrawMessagePanel(const Elements& elements) {
   sw::Canvas canvas(480, 190);
   DrawFrame(canvas, 0, 0, 480, 190);
-  for (size_t choice = 1; choice <= 3; ++choice) {
-    const sw::LayoutElementSpec& box = elements[choice];
-    DrawChoiceButton(canvas, box.x - kChoiceLeft, box.y - kChoiceTop, box.width + kChoiceLeft,
-                     box.height + kChoiceTop);
-  }
   const sw::LayoutElementSpec& journal = elements[4];
   DrawScroll(canvas, journal.x + journal.width / 2, journal.y + journal.height / 2, journal.height);
+  const int32_t middle = journal.x + journal.width / 2;
+  DrawLetters(canvas, middle - LettersWidth(kKeepWord, 1) / 2, journal.y - 11, kKeepWord, 1, colour::kWood);
   return canvas;
 }
 
@@ -255,13 +242,17 @@ Elements InventoryElements() {
   return inventory;
 }
 
+// The shop's window, as large as the screen.
+constexpr int32_t kShopWidth = 640, kShopHeight = 480;
+
 // The trader's window: the shop's picture, the price, the gold, the two modes, the list, "Leave", the trade button,
-// the shop's name and the description.
+// the shop's name and the description. It fills the screen: the status panel's texts stand still while a dialog is
+// open, so a panel showing beside the shop would tell the gold from before the trading until the shop closes.
 Elements ShopElements() {
-  return {Box("picture", 16, 16, 140, 100), Box("price", 60, 182, 96, 20),  Box("gold", 60, 208, 96, 20),
-          Box("shop", 16, 130, 66, 24),     Box("player", 90, 130, 66, 24),  Box("list", 176, 16, 268, 200),
-          Box("leave", 16, 282, 80, 24),    Box("trade", 176, 282, 80, 24),  Box("name", 16, 250, 140, 20),
-          Box("description", 180, 230, 260, 36)};
+  return {Box("picture", 24, 24, 200, 150),  Box("price", 104, 270, 120, 20), Box("gold", 104, 300, 120, 20),
+          Box("shop", 24, 222, 96, 28),      Box("player", 128, 222, 96, 28), Box("list", 248, 24, 368, 330),
+          Box("leave", 24, 428, 100, 28),    Box("trade", 248, 428, 100, 28), Box("name", 24, 186, 200, 20),
+          Box("description", 248, 368, 368, 46)};
 }
 
 }  // namespace
@@ -271,11 +262,10 @@ void AddDialogs(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   AddLayout(files, config, 15, "Loading.bmp", DrawLoadingScreen(),
             {Box("bar", 140, 396, 361, 12), Box("label", 140, 370, 360, 20)});
   AddLayout(files, config, 11, "About.bmp", DrawAboutBox(), {});
-  // The message's text on the parchment, its three choices below it on their buttons (a choice writes its caption
-  // at its corner, which stands that far into the button), and the journal corner, clear of the third button.
-  const Elements message = {Box("text", 40, 24, 400, 96), Box("choice 1", 30 + kChoiceLeft, 132 + kChoiceTop, 128, 20),
-                            Box("choice 2", 172 + kChoiceLeft, 132 + kChoiceTop, 128, 20),
-                            Box("choice 3", 314 + kChoiceLeft, 132 + kChoiceTop, 116, 20),
+  // The message's text on the parchment, its three choices in a row below it, and the journal corner, clear of the
+  // third choice.
+  const Elements message = {Box("text", 40, 24, 400, 96), Box("choice 1", 40, 140, 128, 20),
+                            Box("choice 2", 180, 140, 128, 20), Box("choice 3", 320, 140, 116, 20),
                             Box("journal", 448, 146, 16, 24)};
   AddLayout(files, config, 1, "Message.bmp", DrawMessagePanel(message), message);
 
@@ -313,7 +303,8 @@ void AddDialogs(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   AddPanelDialog(files, config, {5, "Races.bmp", 460, 300, choice, {1}, {0}, {}, "CHOOSE YOUR FOLK"});
   AddPanelDialog(files, config, {6, "Classes.bmp", 460, 300, choice, {1}, {0}, {}, "CHOOSE YOUR CALLING"});
   AddPanelDialog(files, config,
-                 {9, "Shop.bmp", 460, 320, ShopElements(), {1, 2, 8, 9}, {5}, {{1, "PRICE"}, {2, "GOLD"}}});
+                 {9, "Shop.bmp", kShopWidth, kShopHeight, ShopElements(), {1, 2, 8, 9}, {5},
+                  {{1, "PRICE"}, {2, "GOLD"}}});
   std::vector<size_t> sheetTexts;
   for (size_t text = 1; text <= 25; ++text) sheetTexts.push_back(text);
   AddPanelDialog(files, config, {10, "Sheet.bmp", 530, 420, SheetElements(), sheetTexts, {}, SheetLabels()});

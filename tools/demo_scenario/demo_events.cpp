@@ -19,6 +19,14 @@ sw::ActionSpec Engine(EngineCommand command) { return {"", "Engine", {std::to_st
 
 sw::EventSpec EngineEvent(EngineCommand command) { return {{Engine(command)}, {}, 0}; }
 
+sw::EventSpec SpellsEvent() {
+  return {{If("Max Magic Points,is equal to,0", "none", "cast")},
+          {Labelled("none", Say("You know no spells: a fighter trusts the blade, and only a mage learns the old "
+                                "words.")),
+           Labelled("cast", Engine(kSpellCasting))},
+          0};
+}
+
 sw::ActionSpec Call(const std::string& event) { return {"", "Call", {event}}; }
 
 sw::ActionSpec Travel(const std::string& location) { return {"", "Teleport", {location, "", ""}}; }

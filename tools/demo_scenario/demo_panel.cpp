@@ -113,8 +113,10 @@ void AddPanel(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   files.Add("Pictures/Panel.bmp", sw::EncodeBmp24(DrawPanel(elements)));
   files.Add("Pictures/PanelMask.bmp", sw::EncodeBmp24(DrawPanelMask()));
   for (size_t i = 0; i < std::size(kMapButtons); ++i) {
-    AddEvent(files, "MapButton" + std::to_string(30 + i), EngineEvent(kMapButtons[i].command));
-    AddEvent(files, "MapButton" + std::to_string(1 + i), EngineEvent(kMapButtons[i].command));
+    const EngineCommand command = kMapButtons[i].command;
+    const sw::EventSpec event = command == kSpellCasting ? SpellsEvent() : EngineEvent(command);
+    AddEvent(files, "MapButton" + std::to_string(30 + i), event);
+    AddEvent(files, "MapButton" + std::to_string(1 + i), event);
   }
   AddEvent(files, "MainPortrait", EngineEvent(kCharacterSheet));
   AddEvent(files, "MapPortrait", EngineEvent(kCharacterSheet));

@@ -1,6 +1,7 @@
 // The demo's story around the places: the title ("StartGame": the theme, then the title screen), the menus and their
-// events (a new game and the end of the game ask before the running game is thrown away), the help, the start of a
-// new game ("Main": level 1, a potion, some gold, the mage's first spell, then the village), the end of a game
+// events (a new game and the end of the game ask before the running game is thrown away), the help, the making of a
+// new player ("NewGame": a screen of its own under the dialogs), the start of a new game ("Main": level 1, a
+// potion, some gold, the mage's first spell, then the village), the end of a game
 // ("EndGame": the end screen, which tells how the tale ended; nothing when it is the end of a game that a chosen new
 // game replaces) and quitting ("QuitGame": the offer to save the game in progress).
 //
@@ -11,6 +12,7 @@
 // often the player comes back to a screen.
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/demo_scenario/demo_drawing.h"
@@ -26,6 +28,7 @@ constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 constexpr const char* kTitleScreen = "Title";
 constexpr const char* kEndScreen = "End";
 constexpr const char* kFallenScreen = "Fallen";
+constexpr const char* kNewTaleScreen = "New tale";
 
 // The banner of a choice screen, its lines of text and its three buttons.
 constexpr int32_t kBannerX = 40, kBannerY = 296, kBannerWidth = 560, kBannerHeight = 176;
@@ -94,23 +97,13 @@ void DrawScene(sw::Canvas& canvas, Scene scene) {
   }
 }
 
-// A choice screen's picture: the scene, its heading in large letters, and the banner with the lines and the
-// buttons.
-sw::Canvas DrawChoiceScreen(Scene scene, const std::string& heading, const std::vector<std::string>& lines) {
+// A screen's scene with its heading in large letters and a wooden edge round it.
+sw::Canvas DrawBackdrop(Scene scene, const std::string& heading) {
   sw::Canvas canvas(kScreenWidth, kScreenHeight);
   DrawScene(canvas, scene);
   const int32_t headingX = (kScreenWidth - LettersWidth(heading, 7)) / 2;
   DrawLetters(canvas, headingX + 3, 33, heading, 7, sw::Rgb{30, 20, 40});
   DrawLetters(canvas, headingX, 30, heading, 7, sw::Rgb{250, 225, 150});
-  DrawFrame(canvas, kBannerX, kBannerY, kBannerWidth, kBannerHeight);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    DrawLetters(canvas, (kScreenWidth - LettersWidth(lines[i], kLineScale)) / 2,
-                kLineTop + static_cast<int32_t>(i) * kLinePitch, lines[i], kLineScale, colour::kInk);
-  }
-  const std::vector<sw::HotspotSpec> spots = ScreenButtonSpots();
-  for (size_t i = 0; i < spots.size(); ++i) {
-    DrawButton(canvas, spots[i].x, spots[i].y, spots[i].width, spots[i].height, kScreenButtons[i].caption);
-  }
   for (int32_t i = 0; i < 4; ++i) {
     canvas.FillRect(0, i, kScreenWidth, 1, colour::kWood);
     canvas.FillRect(0, kScreenHeight - 1 - i, kScreenWidth, 1, colour::kWood);
@@ -120,13 +113,33 @@ sw::Canvas DrawChoiceScreen(Scene scene, const std::string& heading, const std::
   return canvas;
 }
 
-// A choice screen: a still screen of the whole screen, without the status panel, whose buttons lead to the places
-// that give their commands.
-void AddChoiceScreen(sw::ScenarioFiles& files, const std::string& name, const sw::Canvas& picture) {
+// A choice screen's picture: the backdrop, and the banner with the lines and the buttons.
+sw::Canvas DrawChoiceScreen(Scene scene, const std::string& heading, const std::vector<std::string>& lines) {
+  sw::Canvas canvas = DrawBackdrop(scene, heading);
+  DrawFrame(canvas, kBannerX, kBannerY, kBannerWidth, kBannerHeight);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    DrawLetters(canvas, (kScreenWidth - LettersWidth(lines[i], kLineScale)) / 2,
+                kLineTop + static_cast<int32_t>(i) * kLinePitch, lines[i], kLineScale, colour::kInk);
+  }
+  const std::vector<sw::HotspotSpec> spots = ScreenButtonSpots();
+  for (size_t i = 0; i < spots.size(); ++i) {
+    DrawButton(canvas, spots[i].x, spots[i].y, spots[i].width, spots[i].height, kScreenButtons[i].caption);
+  }
+  return canvas;
+}
+
+// A still screen of the whole screen, without the status panel, whose hotspots lead to the places given.
+void AddScreen(sw::ScenarioFiles& files, const std::string& name, const sw::Canvas& picture,
+               std::vector<sw::HotspotSpec> hotspots) {
   files.Add(sw::LocationPicturePath(name), sw::EncodeBmp24(picture));
   sw::ScreenLocationSpec screen;
-  screen.hotspots = ScreenButtonSpots();
+  screen.hotspots = std::move(hotspots);
   files.Add(sw::LocationRecordPath(name), sw::EncodeScreenLocation(screen));
+}
+
+// A choice screen: its buttons lead to the places that give their commands.
+void AddChoiceScreen(sw::ScenarioFiles& files, const std::string& name, const sw::Canvas& picture) {
+  AddScreen(files, name, picture, ScreenButtonSpots());
 }
 
 void AddScreenButtonPlaces(sw::ScenarioFiles& files) {
@@ -151,7 +164,8 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
       {"MenuEnd", kEndGame},         {"MenuInventory", kInventory},     {"MenuCharacter", kCharacterSheet},
       {"MenuSpells", kSpellCasting}, {"MenuJournal", kJournal}};
   for (const auto& [event, command] : commands) {
-    if (command != kNewGame && command != kEndGame) AddEvent(files, event, EngineEvent(command));
+    if (command == kSpellCasting) AddEvent(files, event, SpellsEvent());
+    else if (command != kNewGame && command != kEndGame) AddEvent(files, event, EngineEvent(command));
   }
   // A new game or the end of the game from the menu throws the running game away: with a game in progress they ask
   // first, and "Keep playing", the first choice (Return takes it), leaves the game as it is. A new game ends the
@@ -182,7 +196,8 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   AddEvent(files, "HowToPlay",
            {{Say("Click where you would go: the trader's door, the well, or the road east to the meadow. The buttons "
                  "under the picture open your pack, your spells, your journal and your sheet. On the meadow click to "
-                 "walk, and click the wolf to fight it. Ctrl+S saves the game and Ctrl+O opens one.")},
+                 "walk, and click the wolf where it stands now, again and again, to fight it: it moves. Ctrl+S saves "
+                 "the game and Ctrl+O opens one.")},
             {},
             0});
 }
@@ -199,8 +214,13 @@ void AddStory(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
                                     "SINCE THE WOLF CAME DOWN TO THE MEADOW,", "NOBODY HAS WALKED THAT WAY."}));
   AddEvent(files, "StartGame", {{{"", "Play music", {"Theme", ""}}, Travel(kTitleScreen)}, {}, 0});
 
+  // A new player's name, race, class and sheet are asked for over a screen of their own, without the buttons of the
+  // screen the new game came from, which take no click while those dialogs are open.
+  AddScreen(files, kNewTaleScreen, DrawBackdrop(Scene::kDusk, "A NEW TALE"), {});
+  AddEvent(files, "NewGame", {{Travel(kNewTaleScreen)}, {}, 0});
   // A new player, made at level 0, begins at level 1, walks at a pace a player can steer, carries a potion and some
-  // gold, a mage knows its first spell, and the tale starts in the village.
+  // gold, a mage knows its first spell, and the tale starts in the village. The player's values change only once the
+  // game is in progress, after its sheet was shown: the sheet of its making shows level 0.
   AddEvent(files, "Main",
            {{{"", "Attribute", {"Level", "1", "1"}},
              {"", "Attribute", {"Speed", "1", std::to_string(kWalkingSpeed)}},

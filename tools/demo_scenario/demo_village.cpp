@@ -66,17 +66,17 @@ sw::Canvas DrawVillage() {
   return canvas;
 }
 
-// The trader behind the counter, for the shop's window.
+// The trader behind the counter, for the shop's window (its picture well is 200 by 150).
 sw::Canvas DrawTrader() {
-  sw::Canvas canvas(140, 100, sw::Rgb{150, 110, 70});
-  canvas.FillRect(0, 0, 140, 30, sw::Rgb{120, 85, 55});
+  sw::Canvas canvas(200, 150, sw::Rgb{150, 110, 70});
+  canvas.FillRect(0, 0, 200, 45, sw::Rgb{120, 85, 55});
   for (uint8_t shelf = 0; shelf < 3; ++shelf) {
-    canvas.FillRect(10 + shelf * 44, 8, 30, 14, sw::Rgb{200, static_cast<uint8_t>(60 + shelf * 50), 60});
+    canvas.FillRect(14 + shelf * 64, 12, 44, 21, sw::Rgb{200, static_cast<uint8_t>(60 + shelf * 50), 60});
   }
-  canvas.FillCircle(70, 44, 18, sw::Rgb{235, 190, 150});
-  canvas.FillRect(54, 26, 32, 10, sw::Rgb{110, 70, 40});
-  canvas.FillPeak(70, 56, 36, 104, 100, sw::Rgb{60, 110, 80});
-  canvas.FillRect(0, 78, 140, 22, colour::kWood);
+  canvas.FillCircle(100, 66, 26, sw::Rgb{235, 190, 150});
+  canvas.FillRect(77, 39, 46, 15, sw::Rgb{110, 70, 40});
+  canvas.FillPeak(100, 84, 51, 149, 150, sw::Rgb{60, 110, 80});
+  canvas.FillRect(0, 117, 200, 33, colour::kWood);
   return canvas;
 }
 
@@ -117,7 +117,9 @@ void AddVillage(sw::ScenarioFiles& files) {
 
   files.Add(sw::LocationPicturePath("Trader"), sw::EncodeBmp24(DrawTrader()));
   sw::ShopLocationSpec trader;
-  trader.goods = {"Sword", "Leather armour", "Healing potion"};
+  // The goods as the game names the items everywhere else (the records' names, which the packed data file keeps in
+  // lower case): the shop lists the goods as written here, the pack the items it holds by their records' names.
+  trader.goods = {"sword", "leather armour", "healing potion"};
   trader.shopKind = 4;  // the items' own prices
   trader.cannotPay = {":::", sw::EventSpec{{Say("The trader shakes her head: \"Come back when your purse is heavier.\"")},
                                            {},

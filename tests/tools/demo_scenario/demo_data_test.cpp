@@ -1,9 +1,9 @@
 // The demo scenario's data as the game reads it: the loose tree and the archive hold the same records and locations;
 // every screen layout a screen or dialog uses has its picture and an element for each of its controls; the pictures
-// leave the texts room (no ruling under a message's text or choices, values inside their wells) and the level gain
-// shows a heading and a button; every event the game fires by name, from the start-up to the panel's map buttons
-// and the menus, is written; and the title's theme plays without the media decoders, so that the start-up does not
-// load them.
+// leave the texts room (no ruling under a message's text or choices, values inside their wells), the level gain shows
+// a heading and a button and the shop covers the status panel; every event the game fires by name, from the start-up
+// to the panel's map buttons and the menus, is written; and the title's theme plays without the media decoders, so
+// that the start-up does not load them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,35 +124,39 @@ TEST(DemoScenarioTest, EveryLayoutInUseHasItsPictureAndAnElementForEachControl) 
   }
 }
 
-TEST(DemoScenarioTest, TheMessagePictureIsPlainUnderTheTextAndHasAButtonUnderEachChoice) {
+TEST(DemoScenarioTest, TheMessagePictureIsPlainUnderTheTextAndTheChoices) {
   // The text's lines follow the font: a ruling drawn in the picture would run through them, so nothing is drawn
-  // under the text or just below it. Each choice stands on a button whose face lies wholly under its caption's
-  // rectangle and a few pixels round it; the journal corner stays clear of the buttons.
+  // under the text or just below it. One picture serves every message, whatever number of choices it has, so
+  // nothing is drawn under a choice's caption or a few pixels round it either: an unused choice leaves bare
+  // parchment, not an empty button. The journal corner stays clear of the choices, with a word over its scroll.
   const demo_scenario::DemoScenario demo = demo_scenario::MakeDemoScenario();
   const DecodedImage picture = LayoutPicture(demo, 1);
   const std::vector<sw::LayoutElementSpec>& elements = demo.config.layouts[1].elements;
   const sw::LayoutElementSpec& text = elements.at(0);
   const uint32_t parchment = PixelAt(picture, text.x, text.y);
   std::vector<std::string> marks;
-  for (int32_t y = text.y; y < text.y + text.height + 4; ++y) {
-    for (int32_t x = text.x; x < text.x + text.width; ++x) {
-      if (PixelAt(picture, x, y) != parchment) marks.push_back(std::to_string(x) + "," + std::to_string(y));
+  const auto markPlain = [&](int32_t left, int32_t top, int32_t right, int32_t bottom, const std::string& what) {
+    for (int32_t y = top; y < bottom; ++y) {
+      for (int32_t x = left; x < right; ++x) {
+        if (PixelAt(picture, x, y) == parchment) continue;
+        marks.push_back(what + " " + std::to_string(x) + "," + std::to_string(y));
+      }
     }
-  }
-  EXPECT_EQ(marks.size(), 0u) << "first at " << (marks.empty() ? "" : marks.front());
-  const uint32_t face = PixelAt(picture, elements.at(1).x, elements.at(1).y);
-  EXPECT_NE(face, parchment);
+  };
+  markPlain(text.x, text.y, text.x + text.width, text.y + text.height + 4, "text");
   for (size_t choice = 1; choice <= 3; ++choice) {
     const sw::LayoutElementSpec& box = elements.at(choice);
-    EXPECT_EQ(CountColour(picture, box.x, box.y, box.x + box.width - 4, box.y + box.height - 4,
-                          demo_scenario::colour::kSunken),
-              (box.width - 4) * (box.height - 4))
-        << "choice " << choice;
-    EXPECT_EQ(PixelAt(picture, box.x - 12, box.y + box.height / 2), parchment) << "choice " << choice;
+    EXPECT_GT(box.y, text.y + text.height) << "choice " << choice;
+    markPlain(box.x - 4, box.y - 4, box.x + box.width + 4, box.y + box.height + 4,
+              "choice " + std::to_string(choice));
   }
+  EXPECT_EQ(marks.size(), 0u) << "first at " << (marks.empty() ? "" : marks.front());
   const sw::LayoutElementSpec& journal = elements.at(4);
   const sw::LayoutElementSpec& third = elements.at(3);
   EXPECT_LT(third.x + third.width + 2, journal.x);
+  EXPECT_GT(CountColour(picture, journal.x - 8, journal.y - 14, journal.x + journal.width + 8, journal.y - 2,
+                        demo_scenario::colour::kWood),
+            0);
 }
 
 TEST(DemoScenarioTest, TextsStandOffTheEdgesOfTheirWells) {
@@ -231,11 +235,27 @@ TEST(DemoScenarioTest, SpellPickingSaysHowManyAreStillToPickAndWhatTheOkWaitsFor
             3 * 40);
 }
 
+TEST(DemoScenarioTest, TheShopCoversTheStatusPanelWhileItIsOpen) {
+  // The panel's texts stand still while a dialog is open: the shop's window, centred on the 640 x 480 screen, hides
+  // every element of the panel, so that no gold from before the trading shows beside the shop's own.
+  const demo_scenario::DemoScenario demo = demo_scenario::MakeDemoScenario();
+  const DecodedImage shop = LayoutPicture(demo, 9);
+  const int32_t left = (640 - shop.Width()) / 2, top = (480 - shop.Height()) / 2;
+  const std::vector<sw::LayoutElementSpec>& panel = demo.config.layouts[16].elements;
+  for (size_t index = 0; index < panel.size(); ++index) {
+    const sw::LayoutElementSpec& element = panel[index];
+    if (index == 28 || element.width == 0) continue;  // the picture's rectangle, and elements the panel leaves out
+    EXPECT_TRUE(element.x >= left && element.y >= top && element.x + element.width <= left + shop.Width() &&
+                element.y + element.height <= top + shop.Height())
+        << "element " << index;
+  }
+}
+
 TEST(DemoScenarioTest, EveryEventTheGameFiresByNameIsWritten) {
   const demo_scenario::DemoScenario demo = demo_scenario::MakeDemoScenario();
-  std::vector<std::string> fired = {"StartGame",   "Main",        "EndGame",     "QuitGame",   "MainPortrait",
-                                    "MapPortrait", "MapButton1",  "MapButton2",  "MapButton3", "MapButton4",
-                                    "MapButton30", "MapButton31", "MapButton32", "MapButton33"};
+  std::vector<std::string> fired = {"StartGame",   "NewGame",     "Main",        "EndGame",     "QuitGame",
+                                    "MainPortrait", "MapPortrait", "MapButton1",  "MapButton2",  "MapButton3",
+                                    "MapButton4",  "MapButton30", "MapButton31", "MapButton32", "MapButton33"};
   for (const sw::MenuListSpec& menu : demo.config.menuLists) {
     for (const sw::MenuEntrySpec& entry : menu.entries) {
       if (entry.text != "-") fired.push_back(entry.eventName);

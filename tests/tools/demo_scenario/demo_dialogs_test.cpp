@@ -1,7 +1,7 @@
 // The demo scenario through the whole program, in-process and headless: the title's "New game" asks for the name,
-// the race and the class and shows the character sheet; then the shortcuts of the Game menu open the inventory,
-// the sheet, spell casting and the journal, and the test itself opens the text entries, spell picking, the level
-// gain and a text input.
+// the race and the class over a screen without buttons and shows the character sheet; then the shortcuts of the Game
+// menu open the inventory, the sheet, spell casting and the journal, and the test itself opens the text entries,
+// spell picking, the level gain and a text input.
 // Every dialog is driven by scripted input, and each shown frame is written as a BMP into "demo_frames/" of the
 // working folder, for a look by hand; every caption button shown has room for its caption, and the first letter of
 // a list's selected row stands out beside its highlight.
@@ -107,7 +107,8 @@ class DemoDialogsTest : public DemoProgramTest {
 
 TEST_F(DemoDialogsTest, EveryCharacterDialogOpensOnTheDemoAndAnswersItsInput) {
   struct Seen {
-    std::string name, race, className, portrait, enteredText;
+    std::string name, race, className, portrait, enteredText, screenUnderName;
+    size_t buttonsUnderName = 0;
     size_t inventory = 0, inventoryAfterUse = 0;
     int32_t gold = 0;
     bool knowsFrost = false;
@@ -119,7 +120,12 @@ TEST_F(DemoDialogsTest, EveryCharacterDialogOpensOnTheDemoAndAnswersItsInput) {
       // portrait.
       {Reach("title", [] { return Showing("title"); }), Wait(4), ClickHotspot("new game")},
       Shown(4, "name"),
-      {Type("Wren"), Wait(2), KeyDown(VK_RETURN), KeyUp(VK_RETURN)},
+      {Do([&] {
+         const auto* screen = dynamic_cast<const ScreenLocation*>(GetCurrentLocation());
+         seen.screenUnderName = screen != nullptr ? screen->GetName() : "";
+         seen.buttonsUnderName = screen != nullptr ? screen->Hotspots().size() : 0;
+       }),
+       Type("Wren"), Wait(2), KeyDown(VK_RETURN), KeyUp(VK_RETURN)},
       {Reach("races list", [] { return TopLayout() == 5; }), Wait(kListSettles), KeyDown(VK_DOWN), Wait(2),
        KeyUp(VK_DOWN)},
       Shown(5, "races"),
@@ -192,6 +198,10 @@ TEST_F(DemoDialogsTest, EveryCharacterDialogOpensOnTheDemoAndAnswersItsInput) {
   });
   EXPECT_EQ(Play(std::move(steps)), 0);
   EXPECT_EQ(FailedStep(), "") << "the run stopped at this step";
+  // The new player's dialogs stand over a screen of their own, without the title's buttons.
+  EXPECT_NE(seen.screenUnderName, "");
+  EXPECT_NE(seen.screenUnderName, "title");
+  EXPECT_EQ(seen.buttonsUnderName, 0u);
   EXPECT_EQ(seen.name, "Wren");
   EXPECT_EQ(seen.race, "elf");
   EXPECT_EQ(seen.className, "mage");

@@ -72,8 +72,8 @@ std::vector<InputStep> Join(std::initializer_list<std::vector<InputStep>> parts)
 
 TEST_F(DemoPlayTest, ANewFighterBuysTheSwordAndKeepsTheWellsWordsInTheJournal) {
   struct Seen {
-    std::vector<std::string> goods;
-    std::string music, race, className, goldBefore, goldAfter, journal, wellText;
+    std::vector<std::string> goods, packRows;
+    std::string music, race, className, goldBefore, goldAfter, journal, wellText, spellsWord;
     std::vector<int> silentSlots;
     int32_t stamina = 0, level = 0;
     bool potion = false, armour = false;
@@ -102,18 +102,25 @@ TEST_F(DemoPlayTest, ANewFighterBuysTheSwordAndKeepsTheWellsWordsInTheJournal) {
          for (int32_t i = 0; list != nullptr && i < list->GetRowCount(); ++i) seen.goods.push_back(list->GetRow(i).text);
          seen.goldBefore = ShopText(ShopDialog::kGoldText);
        }),
-       Wait(kListSettles), ClickRow(ShopDialog::kList, "Sword"), Wait(2), ClickOn(ShopDialog::kTradeButton),
+       Wait(kListSettles), ClickRow(ShopDialog::kList, "sword"), Wait(2), ClickOn(ShopDialog::kTradeButton),
        Reach("the sword bought", [] { return Carries("Sword"); }),
        Do([&] { seen.goldAfter = ShopText(ShopDialog::kGoldText); })},
       // The armour costs more than is left: the trader says so.
-      {Wait(kListSettles), ClickRow(ShopDialog::kList, "Leather armour"), Wait(2), ClickOn(ShopDialog::kTradeButton),
+      {Wait(kListSettles), ClickRow(ShopDialog::kList, "leather armour"), Wait(2), ClickOn(ShopDialog::kTradeButton),
        Reach("the armour refused", [] { return TopLayout() == 1; }), Wait(2), Click(320, 240),
        Reach("back in the shop", [] { return Top<ShopDialog>() != nullptr; }), Wait(2),
        ClickOn(ShopDialog::kLeaveButton), Reach("back in the village", [] { return Quiet() && Here() == "village"; }),
        Do([&] { seen.armour = Carries("Leather armour"); })},
-      // The pack, from the first map button of the panel.
-      {Wait(4), Click(476, 448), Reach("the pack", [] { return TopLayout() == 3; }), Wait(4), ClickOn(2),
-       Reach("the pack closed", Quiet)},
+      // The pack, from the first map button of the panel; then the spells, from the second: a fighter knows none,
+      // and a word says so.
+      {Wait(4), Click(476, 448), Reach("the pack", [] { return TopLayout() == 3; }), Wait(kListSettles), Do([&] {
+         const auto* list = Top<Dialog>()->GetControlAs<ListControl>(1);
+         for (int32_t i = 0; list != nullptr && i < list->GetRowCount(); ++i) {
+           seen.packRows.push_back(list->GetRow(i).text);
+         }
+       }),
+       ClickOn(2), Reach("the pack closed", Quiet), Wait(4), Click(520, 448)},
+      Read("the fighter's spells", "no spells", &seen.spellsWord),
       // The well: its message goes into the journal from the message's corner.
       {Wait(4), Click(kWellX, kWellY),
        Reach("the well", [] { return MessageShown().find("wolf") != std::string::npos; }), Wait(4), Frame("well"),
@@ -131,12 +138,14 @@ TEST_F(DemoPlayTest, ANewFighterBuysTheSwordAndKeepsTheWellsWordsInTheJournal) {
   EXPECT_TRUE(seen.potion);
   EXPECT_GT(seen.stamina, 0);
   EXPECT_EQ(seen.level, 1);
-  // The goods in the order of an inventory: the potion, the weapon, the armour.
-  EXPECT_EQ(seen.goods, (std::vector<std::string>{"Healing potion", "Sword", "Leather armour"}));
+  // The goods in the order of an inventory: the potion, the weapon, the armour, named as the pack names them.
+  EXPECT_EQ(seen.goods, (std::vector<std::string>{"healing potion", "sword", "leather armour"}));
+  EXPECT_EQ(seen.packRows, (std::vector<std::string>{"healing potion", "sword"}));
   EXPECT_EQ(seen.goldBefore, "30");
   EXPECT_EQ(seen.goldAfter, "10");
   EXPECT_FALSE(seen.armour);
   EXPECT_EQ(seen.journal, seen.wellText);
+  EXPECT_NE(seen.spellsWord.find("fighter"), std::string::npos) << seen.spellsWord;
 }
 
 TEST_F(DemoPlayTest, AFighterWithTheSwordSlaysTheWolfAndTheShrineTellsTheEnd) {
@@ -149,7 +158,7 @@ TEST_F(DemoPlayTest, AFighterWithTheSwordSlaysTheWolfAndTheShrineTellsTheEnd) {
       NewGame("Wren", "human", "fighter"),
       // The sword bought and put on from the pack.
       {Click(kTraderX, kTraderY), Reach("shop", [] { return Top<ShopDialog>() != nullptr; }), Wait(kListSettles),
-       ClickRow(ShopDialog::kList, "Sword"), Wait(2), ClickOn(ShopDialog::kTradeButton),
+       ClickRow(ShopDialog::kList, "sword"), Wait(2), ClickOn(ShopDialog::kTradeButton),
        Reach("the sword bought", [] { return Carries("Sword"); }), Wait(2), ClickOn(ShopDialog::kLeaveButton),
        Reach("back in the village", [] { return Quiet() && Here() == "village"; }), KeyDown(VK_CONTROL), KeyDown('I'),
        KeyUp('I'), KeyUp(VK_CONTROL), Reach("the pack", [] { return TopLayout() == 3; }), Wait(kListSettles),

@@ -207,9 +207,9 @@ TEST_F(PlayThroughTest, TheWholeTaleSavedThenOpenedFromTheTitleComesBackAsItWasS
       Frame("village"),
       // The trader: the sword, and a potion with what is left of the gold.
       ClickHotspot("trader"), Reach("the shop", [] { return Top<ShopDialog>() != nullptr; }), Wait(kListSettles),
-      Frame("shop"), ClickRow(ShopDialog::kList, "Sword"), Wait(2), ClickOn(ShopDialog::kTradeButton),
+      Frame("shop"), ClickRow(ShopDialog::kList, "sword"), Wait(2), ClickOn(ShopDialog::kTradeButton),
       Reach("the sword bought", [] { return Carries("Sword"); }), Wait(kListSettles),
-      ClickRow(ShopDialog::kList, "Healing potion"), Wait(2), ClickOn(ShopDialog::kTradeButton),
+      ClickRow(ShopDialog::kList, "healing potion"), Wait(2), ClickOn(ShopDialog::kTradeButton),
       Reach("the potion bought", [] { return Potions() == 2; }), Wait(2), ClickOn(ShopDialog::kLeaveButton),
       Reach("back in the village", [] { return Quiet() && Here() == "village"; }),
       // The sword put on from the pack.
