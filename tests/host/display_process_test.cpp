@@ -72,8 +72,10 @@ TEST(OnADisplay, ChildProcess) {
   record.nMaxFile = sizeof file;
   record.lpstrTitle = "Open";
   if (std::string(role) == "answer") {
+    HostTestAnswerMessageBox(IDOK);  // a box is answered at once, not left open on the display
     const BOOL chosen = GetOpenFileNameA(&record);
     Say(std::string("[chosen ") + (chosen ? file : "nothing") + "]\n");
+    for (const HostMessageBoxRecord& box : HostTestMessageBoxes()) Say("[box " + box.text + "]\n");
     std::_Exit(0);
   }
   // The control signal comes once the chooser's process runs; the program ends by it while the chooser is open,
@@ -184,6 +186,48 @@ TEST(OnADisplay, TheChoosersAnswerCountsOnceItHasGoneThoughItsOutputStaysOpen) {
   ASSERT_TRUE(outcome.started);
   EXPECT_FALSE(outcome.timedOut) << outcome.output;
   EXPECT_NE(outcome.output.find("[chosen C:\\data\\picked.ksav]"), std::string::npos) << outcome.output;
+}
+
+// A chooser that ran and ended otherwise than with a choice or Cancel (killed, crashed, or with a status of its own
+// failures) is installed all the same: the choice ends as a Cancel and a box says that the chooser ended
+// unexpectedly. Only a chooser that could not be run at all is told as not installed.
+TEST(OnADisplay, AChooserThatEndsUnexpectedlyIsToldSoAndTheChoiceIsCancelled) {
+  VirtualDisplay display;
+  if (!display.Ready()) GTEST_SKIP() << "no display server to test with";
+  constexpr const char* kEnded = "[box The file chooser ended unexpectedly.";
+  constexpr const char* kNotInstalled = "[box No file chooser is installed.";
+  struct Case {
+    const char* name;
+    const char* script;  // the chooser program, the only one on the path
+    const char* box;     // the start of the box's text, or null for none
+  };
+  const Case cases[] = {
+      {"killed", "#!/bin/sh\nkill -KILL $$\n", kEnded},
+      {"crashed", "#!/bin/sh\nkill -SEGV $$\n", kEnded},
+      {"failed", "#!/bin/sh\nexit 255\n", kEnded},
+      {"cancelled", "#!/bin/sh\nexit 1\n", nullptr},
+      {"not run", "#!/nonexistent/interpreter\n", kNotInstalled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    temp.WriteFile("bin/zenity", c.script);
+    ASSERT_EQ(chmod(temp.PosixPath("bin/zenity").c_str(), 0755), 0);
+    ChildOutcome outcome = RunTestInChild(
+        "OnADisplay.ChildProcess", "answer",
+        {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"PATH", temp.PosixPath("bin")}});
+    ASSERT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut) << outcome.output;
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("[chosen nothing]"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find(c.box == kEnded ? kNotInstalled : kEnded), std::string::npos) << outcome.output;
+    if (c.box != nullptr) {
+      EXPECT_NE(outcome.output.find(c.box), std::string::npos) << outcome.output;
+    } else {
+      EXPECT_EQ(outcome.output.find("[box "), std::string::npos) << outcome.output;
+    }
+    EXPECT_FALSE(HasSanitizerReport(outcome.output)) << outcome.output;
+  }
 }
 
 }  // namespace
