@@ -17,7 +17,8 @@ RECT ClientRectOf(const Window& window);
 // Brings everything that shows the window in line with its rectangle, style, visibility, menu and the display mode:
 // resizes the frame buffer (keeping the pixels that still fit), makes, resizes, hides or destroys the SDL window,
 // and switches desktop-fullscreen on or off. A window placed or sized by the program is kept inside the desktop's
-// work area, frame included, its rectangle following where it is put. Presents the window when it is shown.
+// work area, frame included, its rectangle following where it is put; one larger than the work area is made as
+// large as the work area, its picture shown smaller in it. Presents the window when it is shown.
 void SyncWindowSurface(Window& window);
 
 // The SDL window of a top-level window was moved on the desktop (by the window manager or the user) to (x, y),
