@@ -9,9 +9,12 @@
 #include "window_surface.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "gdi_internal.h"
 #include "menu_strip.h"
@@ -173,6 +176,27 @@ void ResizeSdlWindow(SDL_Window* sdlWindow, int leastWidth, int leastHeight, int
   SDL_SetWindowSize(sdlWindow, width, height);
 }
 
+// Makes the window's renderer: an accelerated one where windows reach a display and the process may take the
+// address space it needs, else (and where it cannot be made) the software renderer, which draws into the window's
+// own pixels. A display's OpenGL driver, even one that renders in software, reserves more than a gigabyte of
+// address space as it starts, and under a limit below that it crashes the process or throws from inside the
+// driver; so does the window surface behind the software renderer, unless it is kept from drawing through a
+// renderer of OpenGL's.
+SDL_Renderer* CreateRenderer(SDL_Window* sdlWindow) {
+  rlimit limit{};
+  const uint64_t addressSpace =
+      getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : UINT64_MAX;
+  if (HasDisplay() && AcceleratedRendererFits(addressSpace)) {
+    try {
+      if (SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, 0)) return renderer;
+    } catch (const std::bad_alloc&) {
+      // Out of memory inside the driver: the software renderer needs far less.
+    }
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+}
+
 bool FrameKnown(SDL_Window* sdlWindow) {
   int top = 0, left = 0, bottom = 0, right = 0;
   return SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) == 0 &&
@@ -265,6 +289,8 @@ void ScreenSize(int* width, int* height) {
   DesktopSize(width, height);
 }
 
+bool AcceleratedRendererFits(uint64_t addressSpaceLimit) { return addressSpaceLimit >= kAcceleratedAddressSpace; }
+
 int WholeScaleFactor(int frameWidth, int frameHeight, int outputWidth, int outputHeight) {
   if (frameWidth <= 0 || frameHeight <= 0) return 1;
   return std::max(1, std::min(outputWidth / frameWidth, outputHeight / frameHeight));
@@ -308,8 +334,7 @@ void SyncWindowSurface(Window& window) {
     const Uint32 flags = SDL_WINDOW_HIDDEN | (Captioned(window) ? SDL_WINDOW_RESIZABLE : 0);
     surface->window = SDL_CreateWindow(window.title.c_str(), x, y, width, height, flags);
     if (surface->window == nullptr) return;
-    surface->renderer = SDL_CreateRenderer(surface->window, -1, HasDisplay() ? 0 : SDL_RENDERER_SOFTWARE);
-    if (surface->renderer == nullptr) surface->renderer = SDL_CreateRenderer(surface->window, -1, SDL_RENDERER_SOFTWARE);
+    surface->renderer = CreateRenderer(surface->window);
     SetIcon(window, surface->window);
     window.surface = std::move(surface);
   }

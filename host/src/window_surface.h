@@ -2,6 +2,7 @@
 // the SDL window, renderer and streaming texture that show it. Internal to the host layer.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "user_state.h"
@@ -38,6 +39,14 @@ void DestroyWindowSurface(Window& window);
 
 // The size of the screen the windows live on: the emulated display mode while one is set, else the desktop.
 void ScreenSize(int* width, int* height);
+
+// The address space below which windows are drawn by the software renderer, even where they reach a display: a
+// display's OpenGL driver takes 1.5 GiB of it as it starts (more with more processor cores), and fails inside
+// itself, taking the process down, when it cannot.
+constexpr uint64_t kAcceleratedAddressSpace = uint64_t{4} << 30;
+// Whether an accelerated renderer may be tried under a limit of the process's address space (in bytes; UINT64_MAX
+// for none).
+bool AcceleratedRendererFits(uint64_t addressSpaceLimit);
 
 // The largest whole factor by which a frame fits the output (at least 1), and the placement that centres it.
 int WholeScaleFactor(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
