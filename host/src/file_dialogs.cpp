@@ -8,8 +8,8 @@
 // else the proposed name's folder), else in the player's saved-games folder. Where windows reach a display and no
 // chooser program is installed, a message box says what to install and the call ends as a Cancel: the console is
 // never asked behind the window. A chooser that ran but ended otherwise than with a choice or Cancel (killed,
-// crashed) ends the call as a Cancel too, with a message box saying so. Without a display the calls fail with CDERR_INITIALIZATION, and their callers ask
-// on the console. Paths come back as "C:\..." paths of the one drive.
+// crashed) ends the call as a Cancel too, with a message box saying so. Without a display the calls fail with
+// CDERR_INITIALIZATION, and their callers ask on the console. Paths come back as "C:\..." paths of the one drive.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

@@ -144,7 +144,8 @@ bool ContentArea(SDL_Window* sdlWindow, SDL_Rect* content) {
   }
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  *content = SDL_Rect{area.x + left, area.y + top, std::max(1, area.w - left - right), std::max(1, area.h - top - bottom)};
+  *content =
+      SDL_Rect{area.x + left, area.y + top, std::max(1, area.w - left - right), std::max(1, area.h - top - bottom)};
   return true;
 }
 
