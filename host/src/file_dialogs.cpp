@@ -7,8 +7,9 @@
 // keep firing as they do under a modal system dialog. It opens in the folder the caller names (the initial folder,
 // else the proposed name's folder), else in the player's saved-games folder. Where windows reach a display and no
 // chooser program is installed, a message box says what to install and the call ends as a Cancel: the console is
-// never asked behind the window. Without a display the calls fail with CDERR_INITIALIZATION, and their callers ask
-// on the console. Paths come back as "C:\..." paths of the one drive.
+// never asked behind the window. A chooser that ran but ended otherwise than with a choice or Cancel (killed,
+// crashed) ends the call as a Cancel too, with a message box saying so. Without a display the calls fail with
+// CDERR_INITIALIZATION, and their callers ask on the console. Paths come back as "C:\..." paths of the one drive.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -61,6 +62,7 @@ ChooserLog& Log() {
 
 constexpr const char* kNoChooserText =
     "No file chooser is installed.\n\nInstall the \"zenity\" package (or \"kdialog\") to choose files.";
+constexpr const char* kChooserEndedText = "The file chooser ended unexpectedly.\n\nNo file was chosen.";
 
 // Runs the due timers of this thread's windows: what a modal dialog's own loop does for its owner.
 void DispatchDueTimers() {
@@ -163,12 +165,23 @@ std::atomic<pid_t> openChooserGroup{0};
 
 void EndOpenChooserAtExit() { EndChooserProcesses(); }
 
+// In the chooser's process before its program runs: a step that failed sends its errno on the pipe that closes at
+// exec, and the process ends.
+[[noreturn]] void CouldNotRun(int errorPipe) {
+  const int error = errno;
+  if (write(errorPipe, &error, sizeof error) < 0) _exit(127);
+  _exit(127);
+}
+
 // Starts the chooser's process with its standard output on the pipe and the environment given. The process belongs
 // to the program: it is told to end (SIGTERM) when the program ends, however that happens (a control signal ends the
 // program at once while the chooser is open), and the program's own signal handlers are not its. It leads a process group of its
-// own, which the processes it starts join, so that they end with it (EndChooserProcesses). Between fork and exec
-// only calls that are safe in the copy of a threaded process are made.
-pid_t StartChooserProcess(const std::string& program, char* const* argv, char* const* envp, const int pipeEnds[2]) {
+// own, which the processes it starts join, so that they end with it (EndChooserProcesses). A step before the
+// program runs that fails (exec above all) writes its errno on errorPipe, which exec closes otherwise: so the
+// program tells a chooser that could not be run from one that ran and ended. Between fork and exec only calls
+// that are safe in the copy of a threaded process are made.
+pid_t StartChooserProcess(const std::string& program, char* const* argv, char* const* envp, const int pipeEnds[2],
+                          int errorPipe) {
   static const bool endsAtExit = std::atexit(EndOpenChooserAtExit) == 0;
   (void)endsAtExit;
   const pid_t parent = getpid();
@@ -188,14 +201,19 @@ pid_t StartChooserProcess(const std::string& program, char* const* argv, char* c
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (dup2(pipeEnds[1], STDOUT_FILENO) < 0) _exit(127);
+  if (dup2(pipeEnds[1], STDOUT_FILENO) < 0) CouldNotRun(errorPipe);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
   execve(program.c_str(), argv, envp);
-  _exit(127);
+  CouldNotRun(errorPipe);
 }
 
-enum class Asked { kChosen, kCancelled, kCouldNotRun };
+// How a chooser ended: a path chosen, Cancel (or its window closed), its program not run at all, or its program
+// ended otherwise than a chooser does (killed, crashed, or with a status of its own failures).
+enum class Asked { kChosen, kCancelled, kCouldNotRun, kEndedUnexpectedly };
+
+// The statuses with which the chooser programs end: 0 with a path chosen, 1 on Cancel or when the window is closed.
+constexpr int kChooserCancelled = 1;
 
 // Runs a chooser program to its end; the POSIX path the user picked comes from its output.
 Asked AskChooser(const std::string& program, std::vector<std::string> arguments, std::string* chosen) {
@@ -211,10 +229,18 @@ Asked AskChooser(const std::string& program, std::vector<std::string> arguments,
   envp.push_back(nullptr);
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return Asked::kCouldNotRun;
-  pid_t child = StartChooserProcess(program, argv.data(), envp.data(), pipeEnds);
+  int errorEnds[2];
+  if (pipe2(errorEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return Asked::kCouldNotRun;
+  }
+  pid_t child = StartChooserProcess(program, argv.data(), envp.data(), pipeEnds, errorEnds[1]);
   close(pipeEnds[1]);
+  close(errorEnds[1]);
   if (child < 0) {
     close(pipeEnds[0]);
+    close(errorEnds[0]);
     return Asked::kCouldNotRun;
   }
   // The output ends when the chooser does; meanwhile the wait ends for each timer that falls due. The chooser's
@@ -257,16 +283,32 @@ Asked AskChooser(const std::string& program, std::vector<std::string> arguments,
   siginfo_t gone{};
   while (waitid(P_PID, static_cast<id_t>(child), &gone, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
+  // A chooser the program has ended already (it is ending itself) is no answer to tell of.
+  const bool endedByTheProgram = openChooserGroup.load() != child;
   EndChooserProcesses();
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return Asked::kCouldNotRun;  // 127: it could not be run
-  if (WEXITSTATUS(status) != 0) return Asked::kCancelled;  // Cancel, or the window closed
+  // The process has ended: an errno written before its program ran is on the pipe by now.
+  int execError = 0;
+  const bool notRun = read(errorEnds[0], &execError, sizeof execError) == static_cast<ssize_t>(sizeof execError);
+  close(errorEnds[0]);
+  if (notRun) return Asked::kCouldNotRun;
+  if (endedByTheProgram) return Asked::kCancelled;
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != kChooserCancelled)) {
+    return Asked::kEndedUnexpectedly;
+  }
+  if (WEXITSTATUS(status) == kChooserCancelled) return Asked::kCancelled;
   while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
   if (output.empty() || output[0] != '/') return Asked::kCancelled;
   *chosen = output;
   return Asked::kChosen;
+}
+
+// A message box over the chooser's owner, under the chooser's title.
+void TellWhyNothingWasChosen(const OPENFILENAMEA& record, const char* text) {
+  const char* title = record.lpstrTitle != nullptr && record.lpstrTitle[0] != '\0' ? record.lpstrTitle : "Files";
+  MessageBoxA(record.hwndOwner, text, title, MB_OK | MB_ICONERROR);
 }
 
 // Asks the first chooser program that runs; false on Cancel. Without any, a message box says what to install.
@@ -285,9 +327,14 @@ bool AskOnTheDisplay(const OPENFILENAMEA& record, const StartPlace& place, bool 
     std::string program;
     if (!FindOnPath(chooser.name, &program)) continue;
     Asked asked = AskChooser(program, chooser.arguments(title, start, save, confirmOverwrite), chosen);
+    if (asked == Asked::kEndedUnexpectedly) {
+      // It ran, so it is installed: the choice ends as a Cancel, and the player hears why no file was chosen.
+      TellWhyNothingWasChosen(record, kChooserEndedText);
+      return false;
+    }
     if (asked != Asked::kCouldNotRun) return asked == Asked::kChosen;
   }
-  MessageBoxA(record.hwndOwner, kNoChooserText, title.empty() ? "Files" : title.c_str(), MB_OK | MB_ICONERROR);
+  TellWhyNothingWasChosen(record, kNoChooserText);
   return false;
 }
 

@@ -93,11 +93,25 @@ LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static
 
 int StripRowsOf(const Window& window) { return HasMenuStrip(window) ? MenuStripHeight() : 0; }
 
+// Typed text goes to the window with the keyboard as characters, unless its menu is open.
+void QueueTypedText(Uint32 windowId, const char* utf8) {
+  Window* window = KeyTarget(windowId);
+  if (window == nullptr || MenuStripTracking(window->handle)) return;
+  for (char c : ToWindows1252(utf8)) {
+    QueueInput(Message(KeyWindowOf(window->handle), WM_CHAR, static_cast<unsigned char>(c), 1));
+  }
+}
+
 void OnKey(const SDL_KeyboardEvent& key, const char* text) {
   UserState& state = State();
   KeyInfo info = KeyFromSdl(key.keysym.scancode, key.keysym.sym);
   int vk = info.virtualKey;
-  if (vk == 0) return;
+  if (vk == 0) {
+    // A key without a virtual key (one of a layout's own letters, or a key a keyboard tool makes up) gives no key
+    // messages, but what it types reaches the program all the same.
+    if (text != nullptr) QueueTypedText(key.windowID, text);
+    return;
+  }
   bool down = key.type == SDL_KEYDOWN;
   bool right = vk == VK_SHIFT ? info.scanCode == 0x36 : info.extended;
   int side = vk;
@@ -153,13 +167,7 @@ void OnKey(const SDL_KeyboardEvent& key, const char* text) {
   QueueInput(Message(KeyWindowOf(window->handle), message, static_cast<WPARAM>(vk), lParam), chars);
 }
 
-void OnText(const SDL_TextInputEvent& text) {
-  Window* window = KeyTarget(text.windowID);
-  if (window == nullptr || MenuStripTracking(window->handle)) return;
-  for (char c : ToWindows1252(text.text)) {
-    QueueInput(Message(KeyWindowOf(window->handle), WM_CHAR, static_cast<unsigned char>(c), 1));
-  }
-}
+void OnText(const SDL_TextInputEvent& text) { QueueTypedText(text.windowID, text.text); }
 
 // Where a mouse event falls: the window image point, the client point and the screen point (kept as the cursor).
 struct MousePlace {

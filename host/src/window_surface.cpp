@@ -9,9 +9,12 @@
 #include "window_surface.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "gdi_internal.h"
 #include "menu_strip.h"
@@ -72,30 +75,48 @@ bool Captioned(const Window& window) { return (window.style & WS_CAPTION) == WS_
 
 // Where a window's picture lands in the renderer's output. The strip lies along the output's top edge, across its
 // whole width; the client area is centred in what is left under it. Both are scaled by the largest whole factor by
-// which the strip and the client area together fit.
+// which the strip and the client area together fit; where they do not fit even as they are (a window larger than
+// the work area, made smaller to lie inside it), by the fraction that fits them.
 struct OutputLayout {
-  int factor = 1;
+  int64_t scaledBy = 1;  // the factor is scaledBy / scaledFrom
+  int64_t scaledFrom = 1;
   int strip = 0;       // rows of strip in the window image
   int band = 0;        // rows of strip in the output
   SDL_Rect picture{};  // the client area
+
+  int Scaled(int64_t length) const { return static_cast<int>(FloorDivide(length * scaledBy, scaledFrom)); }
 };
 
 OutputLayout LayoutOf(const PresentedImage& image, int outputWidth, int outputHeight) {
   OutputLayout layout;
-  layout.factor = WholeScaleFactor(image.width, image.height, outputWidth, outputHeight);
+  if (image.width > outputWidth && int64_t{outputWidth} * image.height <= int64_t{outputHeight} * image.width &&
+      outputWidth > 0) {
+    layout.scaledBy = outputWidth;
+    layout.scaledFrom = image.width;
+  } else if (image.height > outputHeight && outputHeight > 0) {
+    layout.scaledBy = outputHeight;
+    layout.scaledFrom = image.height;
+  } else {
+    layout.scaledBy = WholeScaleFactor(image.width, image.height, outputWidth, outputHeight);
+  }
   layout.strip = image.clientTop;
-  layout.band = layout.strip * layout.factor;
-  const int width = image.width * layout.factor, height = (image.height - layout.strip) * layout.factor;
+  layout.band = layout.Scaled(layout.strip);
+  const int width = layout.Scaled(image.width), height = layout.Scaled(image.height - layout.strip);
   layout.picture = SDL_Rect{(outputWidth - width) / 2, layout.band + (outputHeight - layout.band - height) / 2, width,
                             height};
   return layout;
 }
 
-// Where the image's origin lies in the output for the strip's pixels (and an open drop-down's, which hangs from
-// the strip) and for the client area's, whose rows under the strip start at the picture.
-SDL_Point StripOrigin() { return SDL_Point{0, 0}; }
-SDL_Point ClientOrigin(const OutputLayout& layout) {
-  return SDL_Point{layout.picture.x, layout.picture.y - layout.band};
+// Where the image lies in the output: the output point at which its column 0 and its row `row` begin. The strip's
+// pixels (and an open drop-down's, which hangs from the strip) begin at the output's corner; the client area's,
+// whose rows begin under the strip, at the picture.
+struct ImageOrigin {
+  int x = 0, y = 0;
+  int row = 0;
+};
+ImageOrigin StripOrigin() { return ImageOrigin{0, 0, 0}; }
+ImageOrigin ClientOrigin(const OutputLayout& layout) {
+  return ImageOrigin{layout.picture.x, layout.picture.y, layout.strip};
 }
 
 // While the window's menu is open every point belongs to the menu, and so to the strip's space.
@@ -113,21 +134,68 @@ void SetIcon(const Window& window, SDL_Window* sdlWindow) {
   SDL_FreeSurface(icon);
 }
 
-// A place near (x, y) at which the SDL window, with the frame the window manager gives it as far as it has told
-// it, lies inside the desktop's work area: moved in from each edge it would cross; a window larger than the work
-// area keeps its top left corner inside. Also where the work area cannot be had, the place stays.
-SDL_Point InsideWorkArea(SDL_Window* sdlWindow, int x, int y) {
+// The part of the desktop's work area that the SDL window's content may take: the work area less the frame the
+// window manager gives the window, as far as it has told it. False where the work area cannot be had.
+bool ContentArea(SDL_Window* sdlWindow, SDL_Rect* content) {
   SDL_Rect area;
   if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(sdlWindow)), &area) != 0 || area.w <= 0 ||
       area.h <= 0) {
-    return SDL_Point{x, y};
+    return false;
   }
-  int width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
-  SDL_GetWindowSize(sdlWindow, &width, &height);
+  int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  x = std::max(std::min(x, area.x + area.w - right - width), area.x + left);
-  y = std::max(std::min(y, area.y + area.h - bottom - height), area.y + top);
+  *content =
+      SDL_Rect{area.x + left, area.y + top, std::max(1, area.w - left - right), std::max(1, area.h - top - bottom)};
+  return true;
+}
+
+// A place near (x, y) at which the SDL window lies inside the content area: moved in from each edge it would
+// cross. Where the work area cannot be had, the place stays.
+SDL_Point InsideWorkArea(SDL_Window* sdlWindow, int x, int y) {
+  SDL_Rect content;
+  if (!ContentArea(sdlWindow, &content)) return SDL_Point{x, y};
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdlWindow, &width, &height);
+  x = std::max(std::min(x, content.x + content.w - width), content.x);
+  y = std::max(std::min(y, content.y + content.h - height), content.y);
   return SDL_Point{x, y};
+}
+
+// A size of the SDL window no larger than the content area: a window larger than the work area (a picture larger
+// than the screen at the smallest scale) is made smaller, its picture shown smaller in it, so that the whole window
+// stays on the screen.
+void FitWorkArea(SDL_Window* sdlWindow, int* width, int* height) {
+  SDL_Rect content;
+  if (!ContentArea(sdlWindow, &content)) return;
+  *width = std::min(*width, content.w);
+  *height = std::min(*height, content.h);
+}
+
+// Gives the SDL window a size, the least size the user may give it brought down to it first where it is smaller.
+void ResizeSdlWindow(SDL_Window* sdlWindow, int leastWidth, int leastHeight, int width, int height) {
+  SDL_SetWindowMinimumSize(sdlWindow, std::min(leastWidth, width), std::min(leastHeight, height));
+  SDL_SetWindowSize(sdlWindow, width, height);
+}
+
+// Makes the window's renderer: an accelerated one where windows reach a display and the process may take the
+// address space it needs, else (and where it cannot be made) the software renderer, which draws into the window's
+// own pixels. A display's OpenGL driver, even one that renders in software, reserves more than a gigabyte of
+// address space as it starts, and under a limit below that it crashes the process or throws from inside the
+// driver; so does the window surface behind the software renderer, unless it is kept from drawing through a
+// renderer of OpenGL's.
+SDL_Renderer* CreateRenderer(SDL_Window* sdlWindow) {
+  rlimit limit{};
+  const uint64_t addressSpace =
+      getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : UINT64_MAX;
+  if (HasDisplay() && AcceleratedRendererFits(addressSpace)) {
+    try {
+      if (SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, 0)) return renderer;
+    } catch (const std::bad_alloc&) {
+      // Out of memory inside the driver: the software renderer needs far less.
+    }
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
 }
 
 bool FrameKnown(SDL_Window* sdlWindow) {
@@ -172,6 +240,18 @@ void WindowMovedOnScreen(Window& window, int x, int y) {
   if (!window.surface->placeUnframed) return;
   window.surface->placeUnframed = false;
   // The window manager has framed the window since the program placed it: the frame, too, must lie inside.
+  // So must the size the program gave it, where it is still that size or smaller (not made larger by the user).
+  WindowSurface& surface = *window.surface;
+  int width = 0, height = 0, leastWidth = 0, leastHeight = 0;
+  SDL_GetWindowSize(surface.window, &width, &height);
+  SDL_GetWindowMinimumSize(surface.window, &leastWidth, &leastHeight);
+  int fittedWidth = surface.askedWidth, fittedHeight = surface.askedHeight;
+  FitWorkArea(surface.window, &fittedWidth, &fittedHeight);
+  if (width <= surface.askedWidth && height <= surface.askedHeight &&
+      (width > fittedWidth || height > fittedHeight)) {
+    ResizeSdlWindow(surface.window, leastWidth, leastHeight, std::min(width, fittedWidth),
+                    std::min(height, fittedHeight));
+  }
   const SDL_Point place = InsideWorkArea(window.surface->window, x, y);
   if (place.x == x && place.y == y) return;
   SDL_SetWindowPosition(window.surface->window, place.x, place.y);
@@ -209,6 +289,8 @@ void ScreenSize(int* width, int* height) {
   }
   DesktopSize(width, height);
 }
+
+bool AcceleratedRendererFits(uint64_t addressSpaceLimit) { return addressSpaceLimit >= kAcceleratedAddressSpace; }
 
 int WholeScaleFactor(int frameWidth, int frameHeight, int outputWidth, int outputHeight) {
   if (frameWidth <= 0 || frameHeight <= 0) return 1;
@@ -253,8 +335,7 @@ void SyncWindowSurface(Window& window) {
     const Uint32 flags = SDL_WINDOW_HIDDEN | (Captioned(window) ? SDL_WINDOW_RESIZABLE : 0);
     surface->window = SDL_CreateWindow(window.title.c_str(), x, y, width, height, flags);
     if (surface->window == nullptr) return;
-    surface->renderer = SDL_CreateRenderer(surface->window, -1, HasDisplay() ? 0 : SDL_RENDERER_SOFTWARE);
-    if (surface->renderer == nullptr) surface->renderer = SDL_CreateRenderer(surface->window, -1, SDL_RENDERER_SOFTWARE);
+    surface->renderer = CreateRenderer(surface->window);
     SetIcon(window, surface->window);
     window.surface = std::move(surface);
   }
@@ -280,14 +361,11 @@ void SyncWindowSurface(Window& window) {
   if (!fullscreen) {
     SDL_SetWindowBordered(surface.window, Captioned(window) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(surface.window, Captioned(window) ? SDL_TRUE : SDL_FALSE);
-    int leastWidth = 0, leastHeight = 0;
-    SDL_GetWindowMinimumSize(surface.window, &leastWidth, &leastHeight);
-    if (leastWidth != imageWidth || leastHeight != imageHeight) {
-      SDL_SetWindowMinimumSize(surface.window, imageWidth, imageHeight);
-    }
     const bool resized = width != surface.askedWidth || height != surface.askedHeight;
     if (resized) {
-      SDL_SetWindowSize(surface.window, width, height);
+      int fittedWidth = width, fittedHeight = height;
+      FitWorkArea(surface.window, &fittedWidth, &fittedHeight);
+      ResizeSdlWindow(surface.window, imageWidth, imageHeight, fittedWidth, fittedHeight);
       surface.askedWidth = width;
       surface.askedHeight = height;
     }
@@ -329,7 +407,6 @@ void ShowPicture(Window& window, const SDL_Rect* parts, int count) {
   SDL_GetRendererOutputSize(surface->renderer, &outputWidth, &outputHeight);
   const OutputLayout layout = LayoutOf(image, outputWidth, outputHeight);
   const SDL_Rect& picture = layout.picture;
-  const int factor = layout.factor;
   SDL_Renderer* renderer = surface->renderer;
   // The black around a client area that does not cover the output under the strip; one that does leaves nothing
   // to clear.
@@ -356,9 +433,9 @@ void ShowPicture(Window& window, const SDL_Rect* parts, int count) {
       surface->coveredWidth = width;
       surface->coveredHeight = height;
     }
-    const SDL_Point client = ClientOrigin(layout);
-    const SDL_Rect under{client.x + dropDown.left * factor, client.y + dropDown.top * factor, width * factor,
-                         height * factor};
+    const ImageOrigin client = ClientOrigin(layout);
+    const SDL_Rect under{client.x + layout.Scaled(dropDown.left), client.y + layout.Scaled(dropDown.top - client.row),
+                         layout.Scaled(width), layout.Scaled(height)};
     if (surface->coveredTexture != nullptr &&
         SDL_UpdateTexture(surface->coveredTexture, nullptr, image.covered.data(),
                           width * static_cast<int>(sizeof(uint32_t))) == 0) {
@@ -366,20 +443,20 @@ void ShowPicture(Window& window, const SDL_Rect* parts, int count) {
     }
   }
   if (layout.strip > 0) {
-    if (image.width * factor < outputWidth) {
+    if (layout.Scaled(image.width) < outputWidth) {
       const uint32_t color = MenuStripColor();
       SDL_SetRenderDrawColor(renderer, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
       const SDL_Rect band{0, 0, outputWidth, layout.band};
       SDL_RenderFillRect(renderer, &band);
     }
     const SDL_Rect strip{0, 0, image.width, layout.strip};
-    const SDL_Rect target{StripOrigin().x, StripOrigin().y, image.width * factor, layout.band};
+    const SDL_Rect target{StripOrigin().x, StripOrigin().y, layout.Scaled(image.width), layout.band};
     SDL_RenderCopy(renderer, surface->texture, &strip, &target);
   }
   if (dropDownAside) {
     const SDL_Rect from{dropDown.left, dropDown.top, dropDown.right - dropDown.left, dropDown.bottom - dropDown.top};
-    const SDL_Rect to{StripOrigin().x + from.x * factor, StripOrigin().y + from.y * factor, from.w * factor,
-                      from.h * factor};
+    const SDL_Rect to{StripOrigin().x + layout.Scaled(from.x), StripOrigin().y + layout.Scaled(from.y),
+                      layout.Scaled(from.w), layout.Scaled(from.h)};
     SDL_RenderCopy(renderer, surface->texture, &from, &to);
   }
   SDL_RenderPresent(renderer);
@@ -483,10 +560,12 @@ bool OutputToImage(const Window& window, int x, int y, int* imageX, int* imageY)
   const OutputLayout layout = LayoutOf(image, outputWidth, outputHeight);
   const bool onWindow = px >= 0 && py >= 0 && px < outputWidth && py < outputHeight;
   const bool onStrip = layout.strip > 0 && (MenuOpen(window) || (onWindow && py < layout.band));
-  const SDL_Point origin = onStrip ? StripOrigin() : ClientOrigin(layout);
-  // Floor division keeps points left of or above the picture outside it.
-  *imageX = static_cast<int>(FloorDivide(px - origin.x, layout.factor));
-  *imageY = static_cast<int>(FloorDivide(py - origin.y, layout.factor));
+  const ImageOrigin origin = onStrip ? StripOrigin() : ClientOrigin(layout);
+  // The image pixel shown at the output pixel's middle, as the renderer samples it; floor division keeps points
+  // left of or above the picture outside it.
+  *imageX = static_cast<int>(FloorDivide((2 * (px - origin.x) + 1) * layout.scaledFrom, 2 * layout.scaledBy));
+  *imageY = origin.row +
+            static_cast<int>(FloorDivide((2 * (py - origin.y) + 1) * layout.scaledFrom, 2 * layout.scaledBy));
   if (onStrip) return onWindow;
   const SDL_Rect& picture = layout.picture;
   if (px >= picture.x && py >= picture.y && px < picture.x + picture.w && py < picture.y + picture.h) return true;
@@ -523,10 +602,11 @@ void ImageToOutput(const Window& window, int imageX, int imageY, int* x, int* y)
   }
   const OutputLayout layout = LayoutOf(image, outputWidth, outputHeight);
   const bool onStrip = layout.strip > 0 && (MenuOpen(window) || (imageY >= 0 && imageY < layout.strip));
-  const SDL_Point origin = onStrip ? StripOrigin() : ClientOrigin(layout);
+  const ImageOrigin origin = onStrip ? StripOrigin() : ClientOrigin(layout);
   // The middle of the pixel.
-  const int64_t px = origin.x + int64_t{imageX} * layout.factor + layout.factor / 2;
-  const int64_t py = origin.y + int64_t{imageY} * layout.factor + layout.factor / 2;
+  const int64_t px = origin.x + FloorDivide((2 * int64_t{imageX} + 1) * layout.scaledBy, 2 * layout.scaledFrom);
+  const int64_t py =
+      origin.y + FloorDivide((2 * int64_t{imageY - origin.row} + 1) * layout.scaledBy, 2 * layout.scaledFrom);
   *x = static_cast<int>(FloorDivide(px * windowWidth, outputWidth));
   *y = static_cast<int>(FloorDivide(py * windowHeight, outputHeight));
 }

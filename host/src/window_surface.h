@@ -2,6 +2,7 @@
 // the SDL window, renderer and streaming texture that show it. Internal to the host layer.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "user_state.h"
@@ -17,7 +18,8 @@ RECT ClientRectOf(const Window& window);
 // Brings everything that shows the window in line with its rectangle, style, visibility, menu and the display mode:
 // resizes the frame buffer (keeping the pixels that still fit), makes, resizes, hides or destroys the SDL window,
 // and switches desktop-fullscreen on or off. A window placed or sized by the program is kept inside the desktop's
-// work area, frame included, its rectangle following where it is put. Presents the window when it is shown.
+// work area, frame included, its rectangle following where it is put; one larger than the work area is made as
+// large as the work area, its picture shown smaller in it. Presents the window when it is shown.
 void SyncWindowSurface(Window& window);
 
 // The SDL window of a top-level window was moved on the desktop (by the window manager or the user) to (x, y),
@@ -37,6 +39,14 @@ void DestroyWindowSurface(Window& window);
 
 // The size of the screen the windows live on: the emulated display mode while one is set, else the desktop.
 void ScreenSize(int* width, int* height);
+
+// The address space below which windows are drawn by the software renderer, even where they reach a display: a
+// display's OpenGL driver takes 1.5 GiB of it as it starts (more with more processor cores), and fails inside
+// itself, taking the process down, when it cannot.
+constexpr uint64_t kAcceleratedAddressSpace = uint64_t{4} << 30;
+// Whether an accelerated renderer may be tried under a limit of the process's address space (in bytes; UINT64_MAX
+// for none).
+bool AcceleratedRendererFits(uint64_t addressSpaceLimit);
 
 // The largest whole factor by which a frame fits the output (at least 1), and the placement that centres it.
 int WholeScaleFactor(int frameWidth, int frameHeight, int outputWidth, int outputHeight);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +15,10 @@
 #include "host/dialogs.h"
 #include "host/kernel.h"
 #include "host/testing.h"
+#include "host/src/window_surface.h"
 #include "host/user.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -54,6 +57,12 @@ HWND ShowWindowOnTheDisplay() {
 TEST(OnADisplay, ChildProcess) {
   const char* role = ChildRole();
   if (role == nullptr) GTEST_SKIP() << "the child half of the tests on a display";
+  // "limited:N": the process may take N kB of address space, as under "ulimit -v N".
+  if (std::string(role).starts_with("limited:")) {
+    const rlim_t kilobytes = std::strtoull(role + 8, nullptr, 10);
+    const rlimit limit{kilobytes * 1024, kilobytes * 1024};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(4);
+  }
   HWND window = ShowWindowOnTheDisplay();
   if (window == nullptr) {
     Say("[no window on the display]\n");
@@ -64,6 +73,11 @@ TEST(OnADisplay, ChildProcess) {
     DestroyWindow(window);
     return;  // the test program ends as the game does, through its exit list and the leak check
   }
+  if (std::string(role).starts_with("limited:")) {
+    HostWindowOutput output;  // had only where a renderer draws the window
+    Say(HostTestWindowOutput(window, &output) ? "[window drawn]\n" : "[window not drawn]\n");
+    std::_Exit(0);
+  }
   char file[261] = "";
   OPENFILENAMEA record{};
   record.lStructSize = sizeof record;
@@ -72,8 +86,10 @@ TEST(OnADisplay, ChildProcess) {
   record.nMaxFile = sizeof file;
   record.lpstrTitle = "Open";
   if (std::string(role) == "answer") {
+    HostTestAnswerMessageBox(IDOK);  // a box is answered at once, not left open on the display
     const BOOL chosen = GetOpenFileNameA(&record);
     Say(std::string("[chosen ") + (chosen ? file : "nothing") + "]\n");
+    for (const HostMessageBoxRecord& box : HostTestMessageBoxes()) Say("[box " + box.text + "]\n");
     std::_Exit(0);
   }
   // The control signal comes once the chooser's process runs; the program ends by it while the chooser is open,
@@ -127,6 +143,36 @@ TEST(OnADisplay, ADisplayThatCannotBeOpenedEndsTheProgramWithAMessage) {
     EXPECT_NE(outcome.output.find(given.named), std::string::npos) << outcome.output;
     EXPECT_FALSE(HasSanitizerReport(outcome.output)) << outcome.output;
   }
+}
+
+// A display's OpenGL driver takes more than a gigabyte of address space as it starts: under a smaller limit of it
+// ("ulimit -v") the windows are drawn by the software renderer, and the program starts as it does without a limit.
+TEST(OnADisplay, UnderAnAddressSpaceLimitTheWindowIsDrawnAllTheSame) {
+  struct Case {
+    uint64_t limit;  // bytes, UINT64_MAX for none
+    bool accelerated;
+  };
+  const Case cases[] = {{UINT64_MAX, true},
+                        {uint64_t{64} << 30, true},
+                        {uint64_t{1500000} * 1024, false},
+                        {uint64_t{700000} * 1024, false},
+                        {host::kAcceleratedAddressSpace - 1, false}};
+  for (const Case& c : cases) EXPECT_EQ(host::AcceleratedRendererFits(c.limit), c.accelerated) << c.limit;
+#ifdef KESTRIVAL_TEST_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#else
+  VirtualDisplay display(640, 480);
+  if (!display.Ready()) GTEST_SKIP() << "no display server to test with";
+  for (const char* kilobytes : {"700000", "1500000"}) {
+    ChildOutcome outcome = RunTestInChild("OnADisplay.ChildProcess", std::string("limited:") + kilobytes,
+                                          {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}});
+    ASSERT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut) << kilobytes << "\n" << outcome.output;
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << kilobytes << ": " << outcome.exitCode << " signal "
+                                                          << outcome.signal << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find("[window drawn]"), std::string::npos) << kilobytes << "\n" << outcome.output;
+  }
+#endif
 }
 
 TEST(OnADisplay, TheChoosersProcessesEndWithTheProgram) {
@@ -184,6 +230,48 @@ TEST(OnADisplay, TheChoosersAnswerCountsOnceItHasGoneThoughItsOutputStaysOpen) {
   ASSERT_TRUE(outcome.started);
   EXPECT_FALSE(outcome.timedOut) << outcome.output;
   EXPECT_NE(outcome.output.find("[chosen C:\\data\\picked.ksav]"), std::string::npos) << outcome.output;
+}
+
+// A chooser that ran and ended otherwise than with a choice or Cancel (killed, crashed, or with a status of its own
+// failures) is installed all the same: the choice ends as a Cancel and a box says that the chooser ended
+// unexpectedly. Only a chooser that could not be run at all is told as not installed.
+TEST(OnADisplay, AChooserThatEndsUnexpectedlyIsToldSoAndTheChoiceIsCancelled) {
+  VirtualDisplay display;
+  if (!display.Ready()) GTEST_SKIP() << "no display server to test with";
+  constexpr const char* kEnded = "[box The file chooser ended unexpectedly.";
+  constexpr const char* kNotInstalled = "[box No file chooser is installed.";
+  struct Case {
+    const char* name;
+    const char* script;  // the chooser program, the only one on the path
+    const char* box;     // the start of the box's text, or null for none
+  };
+  const Case cases[] = {
+      {"killed", "#!/bin/sh\nkill -KILL $$\n", kEnded},
+      {"crashed", "#!/bin/sh\nkill -SEGV $$\n", kEnded},
+      {"failed", "#!/bin/sh\nexit 255\n", kEnded},
+      {"cancelled", "#!/bin/sh\nexit 1\n", nullptr},
+      {"not run", "#!/nonexistent/interpreter\n", kNotInstalled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    temp.WriteFile("bin/zenity", c.script);
+    ASSERT_EQ(chmod(temp.PosixPath("bin/zenity").c_str(), 0755), 0);
+    ChildOutcome outcome = RunTestInChild(
+        "OnADisplay.ChildProcess", "answer",
+        {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"PATH", temp.PosixPath("bin")}});
+    ASSERT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut) << outcome.output;
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("[chosen nothing]"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find(c.box == kEnded ? kNotInstalled : kEnded), std::string::npos) << outcome.output;
+    if (c.box != nullptr) {
+      EXPECT_NE(outcome.output.find(c.box), std::string::npos) << outcome.output;
+    } else {
+      EXPECT_EQ(outcome.output.find("[box "), std::string::npos) << outcome.output;
+    }
+    EXPECT_FALSE(HasSanitizerReport(outcome.output)) << outcome.output;
+  }
 }
 
 }  // namespace

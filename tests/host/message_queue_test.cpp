@@ -315,6 +315,37 @@ TEST_F(MessageQueue, AltMakesSystemKeysButAltGraphTypes) {
   EXPECT_EQ(menuKey[0].lParam, 'x');
 }
 
+// A name typed with keys of which some have no virtual key (a layout's own letters, a keyboard tool's made-up
+// keys): every key's text arrives in Windows-1252, whatever its key; the letters that code page lacks (the dotted
+// capital I, s with cedilla, dotless i) are left out, as they are of any text typed. Such a key gives no key
+// messages.
+TEST_F(MessageQueue, TextTypedByKeysWithoutAVirtualKeyArrivesAsFromAnyKey) {
+  HWND window = Make(16, 16);
+  Pump();
+  recorder_.messages.clear();
+  struct Press {
+    int key;  // 0: a key with no virtual key
+    const char* text;
+  };
+  const Press presses[] = {{'J', "J"},      {0, "\xC3\xB6"},     {'N', "n"},        {'S', "s"},
+                           {VK_SPACE, " "}, {0, "\xC4\xB0"},     {0, "\xC5\x9F"},   {0, "\xC4\xB1"},
+                           {'K', "k"},      {VK_SPACE, " "},    {0, "\xC3\x91"}};
+  for (const Press& press : presses) {
+    HostTestKey(press.key, true);
+    HostTestText(press.text);
+    HostTestKey(press.key, false);
+  }
+  Pump();
+  std::string typed;
+  for (const auto& received : Of(WM_CHAR)) typed.push_back(static_cast<char>(received.wParam));
+  EXPECT_EQ(typed, "J\xF6ns k \xD1");
+  for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+    EXPECT_EQ(Of(message).size(), 6u);
+    for (const auto& received : Of(message)) EXPECT_NE(received.wParam, 0u);
+  }
+  (void)window;
+}
+
 TEST_F(MessageQueue, LongTextArrivesWholeInWindowsCodePage) {
   HWND window = Make(16, 16);
   Pump();

@@ -236,6 +236,45 @@ TEST_F(WindowScaling, AWindowPlacedAcrossTheWorkAreasEdgeIsPutInside) {
   }
 }
 
+// A window larger than the desktop's work area (here the whole headless desktop, 1024 x 768), even at scale 1: the
+// window is made as large as the work area and placed inside it, and its picture, 1100 x 800 with the strip, is
+// shown smaller by the fraction that fits it (1024 / 1100): the strip 18 rows high along the top edge, the client
+// area 1024 x 726 centred under it. The mouse lands on the picture's pixel it points at.
+TEST_F(WindowScaling, AWindowLargerThanTheWorkAreaIsMadeSmallerToLieInsideIt) {
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 1, "&Game");
+  HWND window = Make(1100, 780, user_test::kGameStyle, bar);
+  Pump();
+  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  const HostWindowOutput output = Output(window);
+  EXPECT_EQ(output.x, 0);
+  EXPECT_EQ(output.y, 0);
+  EXPECT_EQ(output.width, 1024);
+  EXPECT_EQ(output.height, 768);
+  EXPECT_EQ(output.strip.right, 1024);
+  EXPECT_EQ(output.strip.bottom, 18);
+  EXPECT_EQ(output.picture.left, 0);
+  EXPECT_EQ(output.picture.top, 30);
+  EXPECT_EQ(output.picture.right, 1024);
+  EXPECT_EQ(output.picture.bottom, 756);
+  host::Window* record = host::FindWindow(window);
+  ASSERT_NE(record, nullptr);
+  ExpectOutputLandsOn(*record, {
+                                    {1, 1, true, 1, 1},
+                                    {0, 30, true, 0, 20},
+                                    {1023, 755, true, 1099, 799},
+                                    {5, 756, false, 0, 0},
+                                });
+  recorder_.messages.clear();
+  HostTestMouseButton(window, 0, true, 550, 399);
+  HostTestMouseButton(window, 0, false, 550, 399);
+  Pump();
+  ASSERT_FALSE(Of(WM_LBUTTONUP).empty());
+  EXPECT_EQ(user_test::LowX(Of(WM_LBUTTONUP).back().lParam), 550);
+  EXPECT_EQ(user_test::HighY(Of(WM_LBUTTONUP).back().lParam), 399);
+}
+
 TEST(DesktopScale, ComesFromGdkScaleElseTheFontsResolution) {
   struct Case {
     const char* gdkScale;
@@ -312,7 +351,8 @@ TEST_F(ScaledDesktop, ChildProcess) {
 }
 
 // The window starts at the desktop's scale when it fits the desktop's work area at that scale, else at the largest
-// whole scale that fits, and is placed inside the work area.
+// whole scale that fits, and is placed inside the work area; one that does not fit even at scale 1 is made as large
+// as the work area.
 TEST(ScaledDesktopRuns, TheWindowStartsAtTheDesktopsScaleInsideTheWorkArea) {
   struct Case {
     int displayWidth, displayHeight;
@@ -324,6 +364,7 @@ TEST(ScaledDesktopRuns, TheWindowStartsAtTheDesktopsScaleInsideTheWorkArea) {
       {1920, 1080, "2", "[screen 960x540]", 1282, 1002},
       {1920, 1080, "1", "[screen 1920x1080]", 641, 501},
       {1280, 1024, "2", "[screen 1280x1024]", 641, 501},  // twice as large it would not fit
+      {640, 480, "1", "[screen 640x480]", 640, 480},      // larger than the screen: as large as the screen
   };
   for (const Case& c : cases) {
     VirtualDisplay display(c.displayWidth, c.displayHeight);

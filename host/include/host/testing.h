@@ -36,7 +36,8 @@ void HostTestSetLocalTime(const SYSTEMTIME* time);
 // point of the desktop where the window shows that client point, which is what a query of the cursor position
 // sees (GetCursorPos), as it would on a display.
 void HostTestSetHeadless(bool headless);
-void HostTestKey(int virtualKey, bool down);          // to the active window; letters and digits by their code
+void HostTestKey(int virtualKey, bool down);          // to the active window; letters and digits by their code;
+                                                      // 0 is a key the system has no virtual key for
 void HostTestText(const char* utf8);                  // typed text, as it follows a key press
 void HostTestMouseMove(HWND window, int x, int y);
 // button: 0 left, 1 right, 2 middle; clicks: 2 for the second press of a double click.

@@ -16,14 +16,7 @@
 #include "host/testing_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_system_fixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRIVAL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRIVAL_TEST_ASAN 1
-#endif
-#endif
+#include "tests/support/sanitizer_build.h"
 
 namespace {
 
