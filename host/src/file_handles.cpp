@@ -104,8 +104,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
   bool wantsRead = desiredAccess & GENERIC_READ;
   bool wantsWrite = desiredAccess & GENERIC_WRITE;
   if (wantsWrite) {
-    // A write past the process's file-size limit fails (ERROR_DISK_FULL, as on a full disk) instead of killing
-    // the process half-way through a save, so the caller can keep the old file.
+    // A write past the process's file-size limit fails (ERROR_FILE_TOO_LARGE) instead of killing the process
+    // half-way through a save, so the caller can keep the old file.
     static const bool sizeSignalIgnored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)sizeSignalIgnored;
   }
