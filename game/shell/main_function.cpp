@@ -63,8 +63,11 @@ bool RunStartupSteps(Stopwatch& steps, std::string& error) {
   MoviePlayer::Initialize();
   InstallMediaServices();
   steps.Lap("Media drivers init");
-  if (!ReadScenarioConfig()) {
-    error = kCannotLoadGame;
+  // Beneath the message, the file at fault and what is wrong with it: the message alone leaves the player to guess
+  // between a missing, an empty or a damaged data file.
+  std::string problem;
+  if (!ReadScenarioConfig(&problem)) {
+    error = kCannotLoadGame + problem;
     return false;
   }
   steps.Lap("ReadOptions");

@@ -1,17 +1,12 @@
 // Saving and opening games around the saved-game file.
 #include "game/shell/saved_game.h"
 
-#include <cstring>
 #include <new>
 
 #include "game/shell/data/data_paths.h"
 #include "platform/core/file_manager.h"
 
 namespace {
-
-// The longest name a folder on the disk takes, in bytes, and the longest path the program's paths hold.
-constexpr size_t kLongestName = 255;
-constexpr size_t kLongestPath = kWindowsPathSize - 1;
 
 // The full path of name in folder; one that the file manager cannot make (a name too long for it) is the folder's
 // path and the name.
@@ -24,26 +19,12 @@ std::string FullPathOf(FolderRef folder, const char* name) {
   return path + name;
 }
 
-// Why a file could not be written, in the player's words, from the file manager's error and the file's path.
-std::string CauseOfFileFailure(int32_t fileError, const std::string& windowsPath, const char* name) {
-  const char* leaf = std::strrchr(name, '\\');
-  if (const char* slash = std::strrchr(name, '/'); slash != nullptr && (leaf == nullptr || slash > leaf)) leaf = slash;
-  leaf = leaf != nullptr ? leaf + 1 : name;
-  if (std::strlen(leaf) > kLongestName) return "its name is longer than the system allows (255 bytes)";
-  if (windowsPath.size() > kLongestPath) return "its path is longer than this program takes (259 characters)";
-  switch (fileError) {
-    case kPlatformErrDiskFull: return "the disk is full";
-    case kPlatformErrAccessDenied: return "there is no permission to write there";
-    case kPlatformErrPathNotFound:
-    case kPlatformErrFileNotFound:  // a file about to be written is missing only where its folder is
-      return "its folder does not exist";
-    case kPlatformErrBadFileName: return "its name is not a valid file name";
-    case kPlatformErrFileBusy: return "the file is in use";
-    case kPlatformErrVolumeUnavailable: return "the disk cannot be reached";
-    case kPlatformErrTooManyFiles: return "too many files are open";
-    case kPlatformErrNoMemory: return "there is not enough memory";
-    default: return "the system refused to write it";
-  }
+// A file that could not be read or written, named with the cause, as the player needs both to find the file or to
+// choose another: the sentence begins with `failed` ("The game could not be saved as").
+std::string FileFailureText(const char* failed, FolderRef folder, const char* name, int32_t fileError, bool writing) {
+  const std::string path = FullPathOf(folder, name);
+  return std::string(failed) + " \"" + SystemPath(path) + "\": " + FileFailureCause(fileError, path, writing) +
+         " (error " + std::to_string(fileError) + ").";
 }
 
 // Memory the running game takes for each thing a saved game holds once it is in place (an inventory item, a
@@ -75,13 +56,8 @@ SavedGameError SaveGameTo(SavedGameWorld& world, FolderRef folder, const char* n
   SavedGameError error = WriteSavedGameFile(folder, name, game, world.ScenarioIdentity(), &fileError);
   world.ResetInput();
   if (error != SavedGameError::kNone) {
-    // A file that could not be written is named, with the cause, as the player needs both to choose another.
     std::string text = SavedGameErrorText(error);
-    if (fileError != 0) {
-      const std::string path = FullPathOf(folder, name);
-      text = "The game could not be saved as \"" + SystemPath(path) + "\": " + CauseOfFileFailure(fileError, path, name) +
-             " (error " + std::to_string(fileError) + ").";
-    }
+    if (fileError != 0) text = FileFailureText("The game could not be saved as", folder, name, fileError, true);
     world.ShowAlert(text, world.ScenarioName());
   } else {
     // Only a save that succeeded runs the scenario's event: it may tell the player that the game is saved, and after
@@ -100,7 +76,11 @@ SavedGameError OpenSavedGameFrom(SavedGameWorld& world, FolderRef folder, const 
   // A file that cannot be read, is damaged, or belongs to another scenario or format is told: passed over without a
   // word, the open would look done while nothing was opened.
   if (error != SavedGameError::kNone) {
-    world.ShowAlert(SavedGameErrorText(error), world.ScenarioName());
+    std::string text = SavedGameErrorText(error);
+    if (fileError != 0) {
+      text = FileFailureText("The saved game could not be opened from", folder, name, fileError, false);
+    }
+    world.ShowAlert(text, world.ScenarioName());
     world.ResetInput();
     return error;
   }

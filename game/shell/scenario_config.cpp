@@ -61,15 +61,46 @@ int32_t DepthOfCode(int16_t code) {
   return 8;
 }
 
+// A line for the player about the packed data file, or about the scenario's "Config" file: its path as the
+// system writes it, and what is wrong.
+std::string DataFileProblem(const std::string& what) {
+  return "The data file \"" + SystemPath(GetDataPath()) + "\" " + what + ".";
+}
+
+std::string ConfigProblem(const std::string& what) {
+  std::string path;
+  ConfigPath(path);
+  // In a packed data file the path names its entry; on the disk it names the file.
+  const bool packed = DataArchive::Current() != nullptr;
+  std::string shown = SystemPath(packed ? GetDataPath() : path);
+  // The root of a folder tree ends in "/" and is joined with another: the player sees one separator.
+  for (size_t twice = shown.find("//"); twice != std::string::npos; twice = shown.find("//", twice)) {
+    shown.erase(twice, 1);
+  }
+  return std::string(packed ? "The \"Config\" file of \"" : "The file \"") + shown + "\" " + what + ".";
+}
+
 }  // namespace
 
-bool ReadScenarioConfig() {
-  DataArchive::Open(GetDataPath(), GetArchiveOnly());
+bool ReadScenarioConfig(std::string* problem) {
+  std::string unused;
+  std::string& why = problem != nullptr ? *problem : unused;
+  why.clear();
+  const int32_t archiveError = DataArchive::Open(GetDataPath(), GetArchiveOnly());
   std::string path;
   ConfigPath(path);
   DataStream* stream = OpenDataFile(path);
-  if (stream == nullptr) return false;
-  if (stream->ReadInt16() != kConfigFormat) {
+  if (stream == nullptr || stream->ReadInt16() != kConfigFormat) {
+    if (stream != nullptr) {
+      why = ConfigProblem("is damaged or of another format");
+    } else if (archiveError != 0) {
+      why = DataFileProblem(DataArchive::Problem());
+    } else if (DataArchive::Current() != nullptr) {
+      why = DataFileProblem(DataArchive::Current()->Folders().empty() ? "lists no files in its index"
+                                                                     : "holds no \"Config\" file");
+    } else {
+      why = ConfigProblem(FileExistsByName(path.c_str()) ? "cannot be read" : "does not exist");
+    }
     CloseDataFile(stream);
     return false;
   }

@@ -22,8 +22,10 @@ constexpr int kMenuListFile = 1;
 constexpr int kMenuListGame = 2;
 constexpr int kMenuListCount = 3;
 
-// True when the file was found and had format 6.
-bool ReadScenarioConfig();
+// True when the file was found and had format 6. Otherwise, when problem is given, it gets a line for the player
+// that names the file at fault and what is wrong with it: the packed data file (a folder, empty, cut short, a
+// damaged index, no "Config" in it) or the "Config" file itself (missing, or of another format).
+bool ReadScenarioConfig(std::string* problem = nullptr);
 
 // The global key-shortcut list the file supplies, or null.
 LocationSpotList* GetGlobalSpotList();

@@ -104,8 +104,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
   bool wantsRead = desiredAccess & GENERIC_READ;
   bool wantsWrite = desiredAccess & GENERIC_WRITE;
   if (wantsWrite) {
-    // A write past the process's file-size limit fails (ERROR_DISK_FULL, as on a full disk) instead of killing
-    // the process half-way through a save, so the caller can keep the old file.
+    // A write past the process's file-size limit fails (ERROR_FILE_TOO_LARGE) instead of killing the process
+    // half-way through a save, so the caller can keep the old file.
     static const bool sizeSignalIgnored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)sizeSignalIgnored;
   }
@@ -132,7 +132,14 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
       return INVALID_HANDLE_VALUE;
   }
   struct stat info;
-  bool folder = stat(posix.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const bool found = stat(posix.c_str(), &info) == 0;
+  bool folder = found && S_ISDIR(info.st_mode);
+  // A pipe, a socket or a device is no file: opened, a pipe without a writer would hold the caller until one came,
+  // and a read from a pipe or a device may never end. It is refused as a folder opened as a file is.
+  if (found && !folder && !S_ISREG(info.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
   if (folder) {
     if (creationDisposition == CREATE_NEW) {
       SetLastError(ERROR_FILE_EXISTS);
@@ -145,15 +152,25 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
     flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   }
   mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  int fd = open(posix.c_str(), flags, mode);
+  // Opened without waiting, so that an item that became a pipe since the look above is refused below rather than
+  // waited on; a file is then read and written as usual.
+  int fd = open(posix.c_str(), flags | O_NONBLOCK, mode);
   if (fd < 0) {
     SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : HostErrorFromErrno(errno, posix));
     return INVALID_HANDLE_VALUE;
   }
   struct stat opened;
+  DWORD openError = ERROR_SUCCESS;
   if (fstat(fd, &opened) != 0) {
-    SetLastError(HostErrorFromErrno(errno, posix));
+    openError = HostErrorFromErrno(errno, posix);
+  } else if (!S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode)) {
+    openError = ERROR_ACCESS_DENIED;
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    openError = HostErrorFromErrno(errno, posix);
+  }
+  if (openError != ERROR_SUCCESS) {
     close(fd);
+    SetLastError(openError);
     return INVALID_HANDLE_VALUE;
   }
   auto object = std::make_shared<FileObject>();

@@ -184,9 +184,10 @@ DWORD HostErrorFromErrno(int error, const std::string& posixPath) {
     case ETXTBSY:
       return ERROR_BUSY;
     case ENOSPC:
-    case EFBIG:
     case EDQUOT:
       return ERROR_DISK_FULL;
+    case EFBIG:  // the process's file-size limit, or the file system's largest file: the disk may have room
+      return ERROR_FILE_TOO_LARGE;
     case EMFILE:
     case ENFILE:
       return ERROR_TOO_MANY_OPEN_FILES;
@@ -217,6 +218,7 @@ DWORD HostAttributesOf(const struct stat& info, const std::string& posixPath, co
   }
   if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
   if (!S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_ARCHIVE;
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) attributes |= FILE_ATTRIBUTE_DEVICE;
   return attributes;
 }
 

@@ -17,6 +17,8 @@ PlatformError TranslateWin32Error(uint32_t code) {
     case 39: case 112: return kPlatformErrDiskFull;
     case 52: case 80: case 183: return kPlatformErrFileExists;
     case 123: case 125: return kPlatformErrBadFileName;
+    // Told apart from a full disk: the disk has room, and another place would fail the same way.
+    case 223: return kPlatformErrFileTooLarge;
     case 1223: return kPlatformErrCancelled;
     default: return kPlatformErrFile;
   }

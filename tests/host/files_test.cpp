@@ -1,6 +1,7 @@
 // The host file calls: paths, the case-insensitive fallback, sorted listings, creation rules, sharing, file
 // pointers, special folders and file times.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -108,6 +109,25 @@ TEST_F(HostFiles, CreateNewRefusesAnExistingFileAndLeavesItAlone) {
   EXPECT_EQ(temp_.ReadFile("keep.bin"), "old bytes");
   EXPECT_FALSE(CreateDirectoryA(temp_.WindowsPath("keep.bin").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+}
+
+// A pipe is told apart by its attributes and never opened, for reading or writing: a pipe without a writer (or a
+// reader) would hold the opener until one came.
+TEST_F(HostFiles, PipesAreDevicesAndAreNeverOpened) {
+  ASSERT_EQ(mkfifo(temp_.PosixPath("pipe").c_str(), 0600), 0);
+  const std::string path = temp_.WindowsPath("pipe");
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_DIRECTORY), FILE_ATTRIBUTE_DEVICE);
+  for (DWORD access : {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE}) {
+    for (DWORD disposition : {OPEN_EXISTING, OPEN_ALWAYS, CREATE_ALWAYS}) {
+      EXPECT_EQ(CreateFileA(path.c_str(), access, 0, nullptr, disposition, 0, nullptr), INVALID_HANDLE_VALUE)
+          << access << " " << disposition;
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << access << " " << disposition;
+    }
+  }
+  temp_.WriteFile("file", "x");
+  EXPECT_EQ(GetFileAttributesA(temp_.WindowsPath("file").c_str()) & FILE_ATTRIBUTE_DEVICE, 0u);
 }
 
 TEST_F(HostFiles, SharingRulesRefuseConflictingOpens) {

@@ -7,6 +7,7 @@
 #include "game/graphics/bitmap.h"
 #include "game/shell/data/data_paths.h"
 #include "game/shell/data/string_utils.h"
+#include "platform/core/file_manager.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct ArchiveState {
   std::unique_ptr<DataArchive> archive;
   bool archiveOnly = false;
   std::map<DataStream*, std::unique_ptr<DataStream>> openFiles;
+  std::string problem;  // what is wrong with the archive file, when Open refused it
 };
 
 ArchiveState& State() {
@@ -95,7 +97,7 @@ int32_t DataArchive::ReadDirectory() {
       ToLowerInPlace(entry.name);
       entry.offsetUnits = ReadUInt32At(record + 2);
       entry.length = ReadUInt32At(record + 6);
-      if (entry.Offset() + entry.length > fileSize) return kArchiveBadDirectory;
+      if (entry.Offset() + entry.length > fileSize) return kArchiveEntryOutside;
       // A later entry of the same name replaces an earlier one.
       folder.entries.insert_or_assign(entry.name, std::move(entry));
     }
@@ -182,16 +184,58 @@ void DataArchive::Install(std::unique_ptr<DataArchive> archive, bool archiveOnly
   State().archiveOnly = archiveOnly;
 }
 
+namespace {
+
+// What is wrong with an archive file whose directory could not be read, from the error of the reading.
+std::string ArchiveProblem(int32_t error, const std::string& dataPath) {
+  switch (error) {
+    case kDataStreamEndOfData:
+    case kPlatformErrEndOfStream: return "is cut short: it ends inside its index";
+    case kArchiveBadDirectory: return "is damaged: its index names a name that its table lacks";
+    case kArchiveEntryOutside: return "is cut short or damaged: its index names data past its end";
+    default: break;
+  }
+  char full[kWindowsPathSize * 2];
+  const std::string path =
+      PlatformGetFullPath(0, dataPath.c_str(), full, sizeof(full)) == kPlatformNoError ? full : dataPath;
+  return "cannot be read: " + FileFailureCause(error, path, false) + " (error " + std::to_string(error) + ")";
+}
+
+}  // namespace
+
 int32_t DataArchive::Open(std::string_view dataPath, bool archiveOnly) {
-  State().archive.reset();
-  State().archiveOnly = archiveOnly;
+  ArchiveState& s = State();
+  s.archive.reset();
+  s.archiveOnly = archiveOnly;
+  s.problem.clear();
   SetDataRoots(dataPath);
   if (!archiveOnly) return 0;
+  const std::string path(dataPath);
+  // The kind of item is looked at before anything opens it: a pipe without a writer would hold the game at its
+  // start for ever, and a folder or an empty file has no directory to read.
+  PlatformFileInfo info;
+  int32_t refused = 0;
+  if (PlatformGetFileInfo(0, path.c_str(), &info, false) == kPlatformNoError) {
+    if (info.isFolder != 0) {
+      refused = kPlatformErrAccessDenied;
+      s.problem = "is a folder, not a packed data file";
+    } else if (IsDeviceItem(path)) {
+      refused = kPlatformErrAccessDenied;
+      s.problem = "is a pipe or a device, not a file";
+    } else if (info.size == 0) {
+      refused = kDataStreamNoData;
+      s.problem = "is empty";
+    }
+  }
   auto stream = std::make_unique<DataStream>(dataPath);
-  stream->Open(kDataStreamRead);
-  State().archive = std::make_unique<DataArchive>(std::move(stream));
-  return State().archive->GetError();
+  if (refused == 0) stream->Open(kDataStreamRead);
+  s.archive = std::make_unique<DataArchive>(refused == 0 ? std::move(stream) : nullptr);
+  const int32_t error = refused != 0 ? refused : s.archive->GetError();
+  if (refused == 0 && error != 0) s.problem = ArchiveProblem(error, path);
+  return error;
 }
+
+const std::string& DataArchive::Problem() { return State().problem; }
 
 void DataArchive::Close() { State().archive.reset(); }
 

@@ -35,8 +35,9 @@ struct ArchiveFolder {
   std::map<std::string, ArchiveEntry> entries;  // ordered byte-wise by name
 };
 
-// The error of a directory that names a missing name or points outside the file.
+// The errors of a directory that names a missing name, and of one that points outside the file.
 constexpr int32_t kArchiveBadDirectory = kPlatformErrBadData;
+constexpr int32_t kArchiveEntryOutside = kPlatformErrBadContainer;
 
 class DataArchive {
  public:
@@ -67,8 +68,12 @@ class DataArchive {
 
   // The process's archive: Open sets the archive-only flag and the data roots and, with the flag set, opens the
   // archive file at dataPath (read through, not loaded) and reads its directory; returns the archive's error.
-  // Close destroys it. Current is null while the scenario is a folder tree.
+  // A folder, a pipe or a device, or an empty file at dataPath is not opened at all (a pipe would hold the game
+  // until something wrote to it), and leaves the archive empty as a file that cannot be read does. Problem then
+  // says what is wrong with the file, in the player's words ("is empty"); it is empty after an Open that
+  // succeeded. Close destroys the archive. Current is null while the scenario is a folder tree.
   static int32_t Open(std::string_view dataPath, bool archiveOnly);
+  static const std::string& Problem();
   static void Close();
   static DataArchive* Current();
   static bool ArchiveOnly();

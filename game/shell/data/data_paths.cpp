@@ -5,6 +5,7 @@
 
 #include "game/shell/data/data_stream.h"
 #include "game/shell/data/string_utils.h"
+#include "host/files.h"
 #include "platform/core/file_manager.h"
 
 bool NormalizePath(std::string& path) {
@@ -185,6 +186,52 @@ std::string SystemPath(std::string_view path) {
   char shown[kWindowsPathSize * 4];
   if (PlatformGetSystemPath(text.c_str(), shown, sizeof(shown)) != kPlatformNoError) return text;
   return shown;
+}
+
+size_t LongestShownPath() {
+  // What the program's form adds to a path of the system's root.
+  constexpr std::string_view kProgramForm = "C:\\a";
+  const size_t shown = SystemPath(kProgramForm).size();
+  const size_t added = shown < kProgramForm.size() ? kProgramForm.size() - shown : 0;
+  return kWindowsPathSize - 1 - added;
+}
+
+bool IsDeviceItem(std::string_view path) {
+  // A full path of the program's form ("C:\\...") is asked as it stands; any other is made full from the default
+  // folder first.
+  char full[kWindowsPathSize * 2];
+  const std::string text(path);
+  const bool drive = text.size() > 2 && text[1] == ':';
+  if (!drive && PlatformGetFullPath(0, text.c_str(), full, sizeof(full)) != kPlatformNoError) return false;
+  const DWORD attributes = GetFileAttributesA(drive ? text.c_str() : full);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE) != 0;
+}
+
+std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writing) {
+  // The longest name a folder on the disk takes, in bytes.
+  constexpr size_t kLongestName = 255;
+  const size_t separator = fullPath.find_last_of("\\/");
+  const std::string_view leaf = separator == std::string_view::npos ? fullPath : fullPath.substr(separator + 1);
+  if (leaf.size() > kLongestName) return "its name is longer than the system allows (255 bytes)";
+  if (SystemPath(fullPath).size() > LongestShownPath()) {
+    return "its path is longer than the " + std::to_string(LongestShownPath()) + " characters this program takes";
+  }
+  if (IsDeviceItem(fullPath)) return "it is a pipe or a device, not a file";
+  switch (error) {
+    case kPlatformErrDiskFull: return "the disk is full";
+    case kPlatformErrFileTooLarge: return "the file would be larger than the system lets this program write";
+    case kPlatformErrAccessDenied:
+      return writing ? "there is no permission to write there" : "there is no permission to read it";
+    case kPlatformErrPathNotFound: return "its folder does not exist";
+    // A file about to be written is missing only where its folder is.
+    case kPlatformErrFileNotFound: return writing ? "its folder does not exist" : "it does not exist";
+    case kPlatformErrBadFileName: return "its name is not a valid file name";
+    case kPlatformErrFileBusy: return "the file is in use";
+    case kPlatformErrVolumeUnavailable: return "the disk cannot be reached";
+    case kPlatformErrTooManyFiles: return "too many files are open";
+    case kPlatformErrNoMemory: return "there is not enough memory";
+    default: return writing ? "the system refused to write it" : "the system refused to read it";
+  }
 }
 
 void ConfigPath(std::string& out) { ScenarioPath(out, "Config"); }

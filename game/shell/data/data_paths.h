@@ -68,6 +68,20 @@ void SoundPath(std::string& out, std::string_view name, std::string_view plugin)
 // cannot be turned.
 std::string SystemPath(std::string_view path);
 
+// The longest path, counted as the player's system writes it, that the program's own paths hold. The program's
+// form of a path carries a drive ("C:") that the player's does not, and it must fit too: a path the player sees
+// as short enough can still be too long for the program.
+size_t LongestShownPath();
+
+// Whether the item at a path is a pipe, a socket or a device rather than a file or a folder. Such an item is never
+// opened for its data: a pipe without a writer would hold the game until one came.
+bool IsDeviceItem(std::string_view path);
+
+// Why a file could not be read (writing false) or written, in the player's words ("its folder does not exist"),
+// from the file manager's error and the file's full path: a name or a path too long, an item that is no file,
+// then what the error means.
+std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writing);
+
 // File helpers over the file manager, on the default folder.
 bool FileExistsByName(const char* path);
 bool IsFolder(const char* path);

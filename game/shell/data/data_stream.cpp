@@ -518,11 +518,12 @@ namespace {
 
 // A chooser that failed for another reason than Cancel is told: a path too long for the program's paths (or a
 // name it cannot take) would otherwise look like Cancel, and nothing would be saved or opened without a word. A
-// dialog's answer too long for its buffer comes back as Cancel; the dialog's own error tells it apart.
+// dialog's answer too long for its buffer comes back as Cancel; the dialog's own error tells it apart. The limit
+// is told as the player counts the path, without the drive the program puts before what the player chose.
 void TellChooserFailure(PlatformError error, const char* caption) {
   if (error == kPlatformErrCancelled && CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return;
   if (error == kPlatformErrBadFileName || error == kPlatformErrCancelled) {
-    ShowAlert("The file chosen cannot be used: its path is longer than the " + std::to_string(kWindowsPathSize - 1) +
+    ShowAlert("The file chosen cannot be used: its path is longer than the " + std::to_string(LongestShownPath()) +
                   " characters this program takes, or its name is not a valid file name. Choose a shorter path.",
               caption);
   } else {

@@ -30,6 +30,8 @@
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+// An item that is neither a file nor a folder: a pipe, a socket or a device. CreateFileA does not open it.
+#define FILE_ATTRIBUTE_DEVICE 0x00000040u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_OFFLINE 0x00001000u
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu

@@ -176,15 +176,16 @@ TEST_F(GameCommands, CancelLeavesTheGameAndResetsTheInput) {
   EXPECT_EQ(GetSaveName(), "Aldra game.ksv");
 }
 
-// A name as long as the system takes, in a path the program's paths hold (a 240-byte name in a path of 256
-// characters), saves and opens; a longer path is told, for saving and for opening alike, and nothing is written.
+// A long name in a path as long as the program's paths hold (a 241-byte name in a path of 257 characters as the
+// player counts them, 259 with the "C:" the program puts before them) saves and opens; a longer path is told, for
+// saving and for opening alike, with the limit as the player counts it, and nothing is written.
 TEST_F(GameCommands, LongPathsSaveOrAreTold) {
   char shortFolder[] = "/tmp/kXXXXXX";
   ASSERT_NE(mkdtemp(shortFolder), nullptr);
   const std::string folder = std::string(shortFolder) + "/ab";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  const std::string longest = folder + "/" + std::string(236, 'n') + ".ksv";
-  ASSERT_EQ(longest.size(), 256u);
+  const std::string longest = folder + "/" + std::string(237, 'n') + ".ksv";
+  ASSERT_EQ(longest.size(), 257u);
   HostTestAnswerFileChooser(("C:" + longest).c_str());
   SaveGameCommand(host_);
   EXPECT_TRUE(std::filesystem::exists(longest));
@@ -195,8 +196,9 @@ TEST_F(GameCommands, LongPathsSaveOrAreTold) {
   EXPECT_EQ(host_.running.character.name, "Aldra");
   EXPECT_TRUE(HostTestMessageBoxes().empty());
 
-  // Paths whose "C:" form passes 259 characters: one the chooser's buffer still holds, and a longer one.
-  for (size_t length : {size_t{258}, size_t{300}}) {
+  // Paths whose "C:" form passes 259 characters: one the chooser's buffer still holds, the shortest it cannot,
+  // and a longer one.
+  for (size_t length : {size_t{258}, size_t{259}, size_t{300}}) {
     const std::string tooLong = folder + "/" + std::string(length - folder.size() - 5, 'm') + ".ksv";
     ASSERT_EQ(tooLong.size(), length);
     for (bool save : {true, false}) {
@@ -211,7 +213,7 @@ TEST_F(GameCommands, LongPathsSaveOrAreTold) {
       const std::vector<HostMessageBoxRecord> boxes = HostTestMessageBoxes();
       ASSERT_EQ(boxes.size(), 1u) << length << " " << save;
       EXPECT_EQ(boxes[0].caption, save ? "Save" : "Open");
-      EXPECT_NE(boxes[0].text.find("its path is longer than the 259 characters this program takes"),
+      EXPECT_NE(boxes[0].text.find("its path is longer than the 257 characters this program takes"),
                 std::string::npos)
           << boxes[0].text;
       EXPECT_EQ(host_.events, (std::vector<std::string>{save ? "SaveGameEnter" : "OpenGameEnter"}));
@@ -219,7 +221,7 @@ TEST_F(GameCommands, LongPathsSaveOrAreTold) {
   }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{std::string(236, 'n') + ".ksv"});
+  EXPECT_EQ(names, std::vector<std::string>{std::string(237, 'n') + ".ksv"});
   std::filesystem::remove_all(shortFolder);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -253,7 +255,60 @@ TEST_F(ProgramTest, ConfigOfAnotherFormatCannotBeLoaded) {
   WriteArchive(SmallScenario(config));
   Script script;
   EXPECT_EQ(Run(script), 1);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot load the game.\n"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot load the game.\nThe \"Config\" file of \"" +
+                                                 temp_.PosixPath("Data/Data001.dat") +
+                                                 "\" is damaged or of another format."});
+}
+
+// A data file that cannot serve is told beneath "Cannot load the game.": which file, and what is wrong with it.
+// A pipe in its place is refused without waiting for a writer.
+TEST_F(ProgramTest, ADamagedDataFileIsNamedWithWhatIsWrong) {
+  sw::Bytes archive;
+  ASSERT_TRUE(SmallScenario(SmallConfig()).BuildArchive(archive));
+  // The offset of the first folder's name index: after the name count, the names and the filler to a multiple of
+  // 4, and the folder count.
+  size_t folders = 2;
+  for (size_t n = (archive[0] << 8) | archive[1]; n > 0; --n) folders += 1 + archive[folders];
+  folders = (folders + 3) / 4 * 4 + 2;
+  const std::string data = "Data/Data001.dat";
+  const auto bytes = [](const sw::Bytes& b) { return std::string(b.begin(), b.end()); };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string startup;
+    std::string told;
+  } cases[] = {
+      {"empty", [&] { temp_.WriteFile(data, ""); }, "", "The data file \"" + temp_.PosixPath(data) + "\" is empty."},
+      {"folder", [&] { std::filesystem::create_directories(temp_.PosixPath(data)); }, "",
+       "The data file \"" + temp_.PosixPath(data) + "/\" is a folder, not a packed data file."},
+      {"pipe", [&] { ASSERT_EQ(mkfifo(temp_.PosixPath(data).c_str(), 0600), 0); }, "",
+       "The data file \"" + temp_.PosixPath(data) + "\" is a pipe or a device, not a file."},
+      {"cut in its index", [&] { temp_.WriteFile(data, bytes(sw::Bytes(archive.begin(), archive.begin() + 5))); },
+       "", "The data file \"" + temp_.PosixPath(data) + "\" is cut short: it ends inside its index."},
+      {"cut short", [&] { temp_.WriteFile(data, bytes(sw::Bytes(archive.begin(), archive.end() - 8))); }, "",
+       "The data file \"" + temp_.PosixPath(data) + "\" is cut short or damaged: its index names data past its end."},
+      {"zeroed", [&] { temp_.WriteFile(data, std::string(archive.size(), '\0')); }, "",
+       "The data file \"" + temp_.PosixPath(data) + "\" lists no files in its index."},
+      {"damaged index",
+       [&] {
+         sw::Bytes damaged = archive;
+         damaged[folders] = damaged[folders + 1] = 0xFF;
+         temp_.WriteFile(data, bytes(damaged));
+       },
+       "", "The data file \"" + temp_.PosixPath(data) + "\" is damaged: its index names a name that its table lacks."},
+      {"folder tree without its Config", [&] { temp_.WriteFile("Vale/Items/Sword.itm", "sword"); }, "-pVale",
+       "The file \"" + temp_.PosixPath("Vale/Config") + "\" does not exist."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(temp_.PosixPath("Data"));
+    std::filesystem::create_directory(temp_.PosixPath("Data"));
+    c.make();
+    temp_.WriteFile("cs.cfg", c.startup.empty() ? "-f -p" + data : c.startup);
+    HostTestClearMessageBoxes();
+    Script script;
+    EXPECT_EQ(Run(script), 1) << c.what;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot load the game.\n" + c.told}) << c.what;
+  }
 }
 
 TEST_F(ProgramTest, AViewSizeThatCannotBeMadeEndsStartUp) {

@@ -748,7 +748,7 @@ TEST_F(SavedGameOnDisk, FileSizeLimitChild) {
   rlimit limit{before.size() + 64, before.size() + 64};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   EXPECT_EQ(WriteSavedGameFile(folder_, "save.ksv", bigger, kScenario, &fileError), SavedGameError::kFileError);
-  EXPECT_EQ(fileError, kPlatformErrDiskFull);
+  EXPECT_EQ(fileError, kPlatformErrFileTooLarge);
   EXPECT_EQ(temp_.ReadFile("save.ksv"), before);
   std::printf("[save refused, old file kept]\n");
 }

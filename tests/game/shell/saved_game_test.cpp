@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -166,19 +167,31 @@ TEST_F(SavedGameFlow, RefusedFilesAreToldAndLeaveTheGame) {
   }
   SaveAs(GameOf("Aldra"), "a.ksv");
   temp_.WriteFile("junk.ksv", std::string("\0\x0d\0\0\0\x10\0\0\0\x02xx", 12));
+  // A pipe is refused at once: opened, it would hold the game until something wrote to it.
+  ASSERT_EQ(mkfifo(temp_.PosixPath("pipe.ksv").c_str(), 0600), 0);
+  // A file that cannot be read is named with the cause, as a failed save is.
+  const auto unread = [&](const char* file, const char* cause) {
+    return "The saved game could not be opened from \"" + temp_.PosixPath(file) + "\": " + cause;
+  };
   struct Case {
     const char* what;
     const char* file;
     std::string identity;
     SavedGameError error;
-  } cases[] = {{"sprite missing", "lost.ksv", kScenario, SavedGameError::kNotLoadable},
-               {"place missing", "nowhere.ksv", kScenario, SavedGameError::kNotLoadable},
-               {"place without a name", "unnamed.ksv", kScenario, SavedGameError::kNotLoadable},
-               {"place outside the data", "outside.ksv", kScenario, SavedGameError::kNotLoadable},
-               {"no place", "nohistory.ksv", kScenario, SavedGameError::kNotLoadable},
-               {"other scenario", "a.ksv", "Another Isle", SavedGameError::kOtherScenario},
-               {"damaged", "junk.ksv", kScenario, SavedGameError::kDamaged},
-               {"missing file", "none.ksv", kScenario, SavedGameError::kFileError}};
+    std::string alert;  // when not the error's own text
+    bool whole = true;  // the whole alert, or its beginning
+  } cases[] = {{"sprite missing", "lost.ksv", kScenario, SavedGameError::kNotLoadable, ""},
+               {"place missing", "nowhere.ksv", kScenario, SavedGameError::kNotLoadable, ""},
+               {"place without a name", "unnamed.ksv", kScenario, SavedGameError::kNotLoadable, ""},
+               {"place outside the data", "outside.ksv", kScenario, SavedGameError::kNotLoadable, ""},
+               {"no place", "nohistory.ksv", kScenario, SavedGameError::kNotLoadable, ""},
+               {"other scenario", "a.ksv", "Another Isle", SavedGameError::kOtherScenario, ""},
+               {"damaged", "junk.ksv", kScenario, SavedGameError::kDamaged, ""},
+               {"missing file", "none.ksv", kScenario, SavedGameError::kFileError,
+                unread("none.ksv", "it does not exist (error -7203).")},
+               // The error number of an item that is no file is the system's own.
+               {"pipe", "pipe.ksv", kScenario, SavedGameError::kFileError,
+                unread("pipe.ksv", "it is a pipe or a device, not a file (error -72"), false}};
   for (const Case& c : cases) {
     FakeWorld world;
     world.identity = c.identity;
@@ -186,7 +199,8 @@ TEST_F(SavedGameFlow, RefusedFilesAreToldAndLeaveTheGame) {
     EXPECT_EQ(OpenSavedGameFrom(world, folder_, c.file), c.error) << c.what;
     EXPECT_TRUE(world.running == GameOf("Other")) << c.what;
     ASSERT_EQ(world.alerts.size(), 1u) << c.what;
-    EXPECT_EQ(world.alerts[0], SavedGameErrorText(c.error)) << c.what;
+    const std::string alert = c.alert.empty() ? SavedGameErrorText(c.error) : c.alert;
+    EXPECT_EQ(c.whole ? world.alerts[0] : world.alerts[0].substr(0, alert.size()), alert) << c.what;
     EXPECT_TRUE(world.events.empty()) << c.what;
   }
 }
@@ -196,6 +210,7 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
   SaveAs(GameOf("Aldra"), "a.ksv");
   const std::string before = temp_.ReadFile("a.ksv");
   const std::string longName(256, 'n');
+  const std::string pathOf258 = std::string(258 - temp_.Posix().size() - 1 - 4, 'p') + ".ksv";
   struct Case {
     const char* what;
     std::string name;
@@ -209,6 +224,10 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
       {"folder missing", "missing/a.ksv", 0, "its folder does not exist (error -72", temp_.PosixPath("missing/a.ksv")},
       {"name too long", longName, 0, "its name is longer than the system allows (255 bytes)",
        temp_.PosixPath(longName)},
+      // The path is counted as the player sees it, without the drive the program adds: 258 characters are one
+      // more than the program's 259 take once "C:" stands before them.
+      {"path too long", pathOf258, 0, "its path is longer than the 257 characters this program takes (error -72",
+       temp_.PosixPath(pathOf258)},
   };
   for (const Case& c : cases) {
     FakeWorld world;
@@ -223,6 +242,34 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
     EXPECT_NE(world.alerts[0].find(c.cause), std::string::npos) << c.what << ": " << world.alerts[0];
     EXPECT_TRUE(world.events.empty()) << c.what;
   }
+}
+
+// The child half of the test below: a save that meets the process's file-size limit.
+TEST_F(SavedGameFlow, FileSizeLimitChild) {
+  if (ChildRole() == nullptr) GTEST_SKIP() << "the child half of AFileSizeLimitIsToldAsSuchAndKeepsTheOldFile";
+  SaveAs(GameOf("Aldra"), "a.ksv");
+  const std::string before = temp_.ReadFile("a.ksv");
+  world_.running = GameOf("Aldra");
+  for (int i = 0; i < 200; ++i) world_.running.character.journal.push_back("Entry number " + std::to_string(i));
+  rlimit limit{before.size() + 64, before.size() + 64};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_EQ(SaveGameTo(world_, folder_, "a.ksv"), SavedGameError::kFileError);
+  const bool kept = temp_.ReadFile("a.ksv") == before;
+  std::printf("[alerts %zu: %s, old file %s]\n", world_.alerts.size(),
+              world_.alerts.empty() ? "" : world_.alerts[0].c_str(), kept ? "kept" : "lost");
+}
+
+// A save stopped by the process's file-size limit ("ulimit -f") is told as such: the disk has room, and "the disk
+// is full" would send the player to free space that is not wanted.
+TEST_F(SavedGameFlow, AFileSizeLimitIsToldAsSuchAndKeepsTheOldFile) {
+  const ChildOutcome outcome = RunTestInChild("SavedGameFlow.FileSizeLimitChild", "limit");
+  ASSERT_TRUE(outcome.started);
+  EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << "signal " << outcome.signal << "\n" << outcome.output;
+  EXPECT_NE(outcome.output.find("a.ksv\": the file would be larger than the system lets this program write "
+                                "(error -7215)., old file kept]"),
+            std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("[alerts 1: The game could not be saved as \""), std::string::npos) << outcome.output;
 }
 
 // The child half of the test below: the open of a large saved game with little memory left.
