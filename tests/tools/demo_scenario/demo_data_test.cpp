@@ -235,7 +235,7 @@ TEST(DemoScenarioTest, EveryEventTheGameFiresByNameIsWritten) {
   const demo_scenario::DemoScenario demo = demo_scenario::MakeDemoScenario();
   std::vector<std::string> fired = {"StartGame",   "Main",        "EndGame",     "QuitGame",   "MainPortrait",
                                     "MapPortrait", "MapButton1",  "MapButton2",  "MapButton3", "MapButton4",
-                                    "MapButton30", "MapButton31", "MapButton32", "MapButton33"};
+                                    "MapButton30", "MapButton31", "MapButton32", "MapButton33", "SaveGameExit"};
   for (const sw::MenuListSpec& menu : demo.config.menuLists) {
     for (const sw::MenuEntrySpec& entry : menu.entries) {
       if (entry.text != "-") fired.push_back(entry.eventName);
