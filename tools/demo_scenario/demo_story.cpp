@@ -152,7 +152,9 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
       {"MenuEnd", kEndGame},         {"MenuInventory", kInventory},     {"MenuCharacter", kCharacterSheet},
       {"MenuSpells", kSpellCasting}, {"MenuJournal", kJournal}};
   for (const auto& [event, command] : commands) {
-    if (command != kNewGame && command != kEndGame && command != kOpenGame) AddEvent(files, event, EngineEvent(command));
+    if (command != kNewGame && command != kOpenGame && command != kEndGame) {
+      AddEvent(files, event, EngineEvent(command));
+    }
   }
   // A new game, a saved game or the end of the game from the menu throws the running game away: with a game in
   // progress they ask first, and "Keep playing", the first choice (Return takes it), leaves the game as it is. A new

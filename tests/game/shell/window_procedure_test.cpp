@@ -84,7 +84,9 @@ TEST_F(WindowProcedureTest, ClosingDuringAGameIsFileExitAndAtTheTitleEndsTheLoop
     const LRESULT result = MainWindowProc(nullptr, WM_CLOSE, 0, 0);
     EXPECT_EQ(GetPendingMenuCommand(), inGame ? 1399 : 0);
     EXPECT_EQ((GetRunState() & kRunRunning) != 0, inGame);
-    if (inGame) EXPECT_EQ(result, 0);
+    if (inGame) {
+      EXPECT_EQ(result, 0);
+    }
   }
   SetGameInProgress(0);
 }

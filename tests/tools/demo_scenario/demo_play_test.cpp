@@ -344,7 +344,8 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
     std::vector<InputStep> steps = Join({
         NewGame("Wren", "human", "fighter"),
         {Do([&] { HostTestAnswerFileChooser(savePath.c_str()); }), KeyDown(VK_CONTROL), KeyDown('S'), KeyUp('S'),
-         KeyUp(VK_CONTROL), SavedSign("Wren.ksv"), Reach("the save", [&] { return Quiet() && temp_.Exists("Wren.ksv"); })},
+         KeyUp(VK_CONTROL), SavedSign("Wren.ksv"),
+         Reach("the save", [&] { return Quiet() && temp_.Exists("Wren.ksv"); })},
         ToTheMeadow(),
         {Open([] { CallEventName("WolfFalls"); })},
         Read("the wolf's fall", "wolf falls"),
@@ -533,7 +534,9 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
     EXPECT_FALSE(temp_.Exists("Wren.ksv"));
     const std::vector<HostMessageBoxRecord> shown = HostTestMessageBoxes();
     ASSERT_EQ(shown.size(), c.boxes);
-    if (c.boxes != 0) EXPECT_NE(shown[0].text.find("its folder does not exist"), std::string::npos) << shown[0].text;
+    if (c.boxes != 0) {
+      EXPECT_NE(shown[0].text.find("its folder does not exist"), std::string::npos) << shown[0].text;
+    }
   }
 }
 

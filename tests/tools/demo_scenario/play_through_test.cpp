@@ -510,7 +510,8 @@ TEST_F(PlayThroughTest, ASaveWhoseMapIsMissingFromTheDataIsRefusedAndTheGameStay
       }),
       // Over the running game.
       Do([&] { HostTestAnswerFileChooser(lostPath.c_str()); }), KeyDown(VK_CONTROL), KeyDown('O'), KeyUp('O'),
-      KeyUp(VK_CONTROL), AnswerOpenQuestion(), Reach("the refusal over the game", [=] { return boxes(1)() && Quiet(); }), Wait(2),
+      KeyUp(VK_CONTROL), AnswerOpenQuestion(),
+      Reach("the refusal over the game", [=] { return boxes(1)() && Quiet(); }), Wait(2),
       Do([&] {
         kept = Here() + " " + GetCurrentCharacter()->GetName() + " " + std::to_string(GetCurrentCharacter()->gold) +
                " " + (IsGameInProgress() ? "playing" : "ended");
