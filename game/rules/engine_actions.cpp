@@ -5,7 +5,8 @@
 // event of an ended game runs before the rest of the event that ended it. The character they replace or delete
 // may still be in use by the event's cause (an item used, a weapon's blow); only its deletion waits until the
 // outermost event and every character operation have returned (character.h). After a command that opens a modal
-// dialog the map's timers move past the time it was open.
+// dialog the map's timers move past the time it was open. Resuming the game while the quit's "QuitGame" event asks
+// keeps the game: the quit stops after the event.
 #include <memory>
 
 #include "game/dialogs/character_creation_dialog.h"
@@ -19,6 +20,7 @@
 #include "game/rules/script_engine.h"
 #include "game/shell/data/preferences.h"
 #include "game/shell/data/string_utils.h"
+#include "game/shell/game_commands.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/main_window.h"
 #include "game/shell/scenario_config.h"
@@ -90,6 +92,8 @@ void RunEngineAction(const ScriptAction& action) {
     case 11:
       ShiftMapTimers();
       SetPauseState(false, false);
+      // Resumed while its quit asks: the player keeps playing, and the game runs on after the quit's event.
+      KeepGameOnQuit();
       return;
     case 12: SetPauseState(!Paused(), false); return;
     case 13:

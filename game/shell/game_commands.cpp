@@ -22,6 +22,14 @@ std::string& PlayerSpriteName() {
 bool clickPathing = true;
 bool keyboardMovement = true;
 
+// The quit under way: set while its "QuitGame" event runs, with whether something during the event kept the game (a
+// save asked for that did not complete, the scenario's resume).
+struct QuitUnderWay {
+  bool running = false;
+  bool keepGame = false;
+};
+QuitUnderWay quit;
+
 // The end of a game in progress, shared by ending and quitting. Ending greys the menus that need a game once none
 // is in progress (before the locations are left, whose events may show messages under them); quitting has
 // greyed them all already.
@@ -112,8 +120,21 @@ void EndGameCommand(GameCommandHost& host) {
 }
 
 void QuitGameCommand(GameCommandHost& host) {
+  // A quit asked while the quit's own event runs (the window closed or Ctrl+Q pressed over its question, or the
+  // event quitting) would ask again over the question, or without end for an event that quits: the quit under way
+  // answers for it.
+  if (quit.running) return;
   host.EnableMenuBar(true);
+  quit = QuitUnderWay{true, false};
   host.CallEvent("QuitGame");
+  const bool keepGame = quit.keepGame;
+  quit = QuitUnderWay{};
+  // A game that the event kept runs on, with its menus back: a save asked for on the way out that was cancelled or
+  // failed, or the player's choice to keep playing, would otherwise end the game unsaved (lost).
+  if (keepGame && host.IsGameInProgress() && host.IsRunning()) {
+    host.EnableMenuBar(false);
+    return;
+  }
   if (host.IsGameInProgress()) {
     LeaveGame(host, false);
     host.ReleaseGamePools();
@@ -128,11 +149,18 @@ void SaveGameCommand(GameCommandHost& host) {
   if (SaveName().empty()) SaveName() = DefaultSavedGameName(host.CharacterName());
   std::unique_ptr<DataStream> stream = WithChooserTimer(
       host, kSaveChooserTimer, [&] { return ChooseSaveFile("Save", SaveName(), kSavedGameExtension); });
-  if (stream == nullptr) return;
+  if (stream == nullptr) {
+    KeepGameOnQuit();
+    return;
+  }
   std::string path = stream->GetFullPath();
   if (!path.empty()) SaveName() = path;
-  SaveGameTo(host, stream->GetFolder(), stream->GetPath().c_str());
+  if (SaveGameTo(host, stream->GetFolder(), stream->GetPath().c_str()) != SavedGameError::kNone) KeepGameOnQuit();
   host.ResetInput();
+}
+
+void KeepGameOnQuit() {
+  if (quit.running) quit.keepGame = true;
 }
 
 void OpenGameCommand(GameCommandHost& host) {

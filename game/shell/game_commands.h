@@ -71,8 +71,13 @@ std::string DefaultSavedGameName(const std::string& characterName);
 void NewGameCommand(GameCommandHost& host);
 // Ends the game in progress: leaves its locations, runs "EndGame" and deletes the character.
 void EndGameCommand(GameCommandHost& host);
-// Runs "QuitGame", ends a game in progress and stops the main loop.
+// Runs "QuitGame", ends a game in progress and stops the main loop. A game that the event kept (KeepGameOnQuit)
+// runs on instead, with its menus back; a quit asked while "QuitGame" runs does nothing.
 void QuitGameCommand(GameCommandHost& host);
+// While "QuitGame" runs: the game in progress is kept, and the quit stops after the event. A save asked for during
+// the event that is cancelled or fails keeps it, and so does the scenario's resume of the game ("Keep playing").
+// Nothing at other times.
+void KeepGameOnQuit();
 
 // The picture of the player's map sprite; an empty name stands for the scenario's default one.
 void SetPlayerSpriteName(GameCommandHost& host, const std::string& name);
@@ -86,7 +91,8 @@ void SetKeyboardMovementEnabled(bool enabled);
 bool IsKeyboardMovementEnabled();
 
 // Runs "SaveGameEnter", asks for a file (proposing the save name) and saves the game there; the save name
-// becomes the file's path. Nothing happens when no game is in progress.
+// becomes the file's path. Nothing happens when no game is in progress. A save that does not complete (the chooser
+// cancelled or failing, the file not written) keeps the game of a quit under way.
 void SaveGameCommand(GameCommandHost& host);
 // Runs "OpenGameEnter", asks for a saved game and opens it; the save name becomes its path when it opened.
 void OpenGameCommand(GameCommandHost& host);

@@ -215,7 +215,10 @@ int32_t PumpMessages() {
       SetQuitExitCode(static_cast<int32_t>(message.wParam));
       StopRunning();
     }
-    if (message.message == WM_DESTROY || message.message == WM_CLOSE || message.message == WM_QUIT) {
+    // A close that the window procedure turned into File > Exit (a game in progress) leaves the loop running: the
+    // quit command, taken below, decides.
+    const bool closeKept = message.message == WM_CLOSE && message.hwnd == handle && (s.runState & kRunRunning) != 0;
+    if (!closeKept && (message.message == WM_DESTROY || message.message == WM_CLOSE || message.message == WM_QUIT)) {
       result = -1;
       break;
     }

@@ -2,10 +2,12 @@
 #include "game/shell/window_procedure.h"
 
 #include "game/graphics/region.h"
+#include "game/rules/game_state.h"
 #include "game/shell/input_manager.h"
 #include "game/shell/main_function.h"
 #include "game/shell/main_loop.h"
 #include "game/shell/main_window.h"
+#include "game/shell/menus.h"
 
 namespace {
 
@@ -99,6 +101,12 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_CLOSE:
+      // Closing the window during a game takes File > Exit's way, which lets the scenario ask (save, quit or keep
+      // playing): ending the loop at once would lose the game unsaved. The window stays. At the title the loop ends.
+      if (IsGameInProgress()) {
+        SetPendingMenuCommand(kExitCommand);
+        return 0;
+      }
       StopRunning();
       break;
     case WM_QUIT:

@@ -25,6 +25,7 @@ enum EngineCommand : int {
   kEndGame = 6,
   kQuit = 7,
   kSpellCasting = 8,
+  kResume = 11,
   kJournal = 17,
 };
 

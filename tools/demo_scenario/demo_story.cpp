@@ -1,9 +1,9 @@
 // The demo's story around the places: the title ("StartGame": the theme, then the title screen), the menus and their
-// events (a new game and the end of the game ask before the running game is thrown away), the help, the making of a
-// new player ("NewGame": a screen of its own under the dialogs), the start of a new game ("Main": level 1, a
-// potion, some gold, the mage's first spell, then the village), the end of a game
+// events (a new game, a saved game and the end of the game ask before the running game is thrown away; a save says
+// it is done), the help, the making of a new player ("NewGame": a screen of its own under the dialogs), the start of
+// a new game ("Main": level 1, a potion, some gold, the mage's first spell, then the village), the end of a game
 // ("EndGame": the end screen, which tells how the tale ended; nothing when it is the end of a game that a chosen new
-// game replaces) and quitting ("QuitGame": the offer to save the game in progress).
+// game replaces) and quitting ("QuitGame": the offer to save the game in progress, or to keep playing).
 //
 // The title and the end screens are still screens whose pictures show three buttons: a new game, a saved game and
 // quitting. Each button is a hotspot leading to a place that only gives its command, so the screen stays where it
@@ -164,12 +164,15 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
       {"MenuEnd", kEndGame},         {"MenuInventory", kInventory},     {"MenuCharacter", kCharacterSheet},
       {"MenuSpells", kSpellCasting}, {"MenuJournal", kJournal}};
   for (const auto& [event, command] : commands) {
-    if (command == kSpellCasting) AddEvent(files, event, SpellsEvent());
-    else if (command != kNewGame && command != kEndGame) AddEvent(files, event, EngineEvent(command));
+    if (command == kSpellCasting) {
+      AddEvent(files, event, SpellsEvent());
+    } else if (command != kNewGame && command != kOpenGame && command != kEndGame) {
+      AddEvent(files, event, EngineEvent(command));
+    }
   }
-  // A new game or the end of the game from the menu throws the running game away: with a game in progress they ask
-  // first, and "Keep playing", the first choice (Return takes it), leaves the game as it is. A new game ends the
-  // running one first: that end passes without the end screen.
+  // A new game, a saved game or the end of the game from the menu throws the running game away: with a game in
+  // progress they ask first, and "Keep playing", the first choice (Return takes it), leaves the game as it is. A new
+  // game ends the running one first: that end passes without the end screen.
   AddEvent(files, "MenuNew",
            {{If(std::string(kGameInProgress) + ",is equal to,0", "new", "ask")},
             {Labelled("ask", Say("Begin a new game? The game you are playing ends here, and what you have not saved "
@@ -179,20 +182,30 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
             0});
   AddEvent(files, "BeginNewGame",
            {{{"", "Change Global", {kTaleTold, "1", kNewGameChosen}}, Engine(kNewGame)}, {}, 0});
+  AddEvent(files, "MenuOpen",
+           {{If(std::string(kGameInProgress) + ",is equal to,0", "open", "ask")},
+            {Labelled("ask", Say("Open a saved game? The game you are playing ends when it opens, and what you have "
+                                 "not saved of it is lost.",
+                                 {{"Keep playing", ""}, {"Open a saved game", "open"}})),
+             Labelled("open", Engine(kOpenGame))},
+            0});
   AddEvent(files, "MenuEnd",
            {{If(std::string(kGameInProgress) + ",is equal to,1", "ask", "")},
             {Labelled("ask", Say("End this game? What you have not saved of it is lost.",
                                  {{"Keep playing", ""}, {"End game", "end"}})),
              Labelled("end", Engine(kEndGame))},
             0});
-  // Quitting with a game in progress offers to save it first; "Save" is the first choice, so Return keeps the game.
-  // The program ends after this event whatever the answer, also when the file chooser is cancelled.
+  // Quitting with a game in progress (Ctrl+Q, closing the window) offers to save it first; "Save" is the first
+  // choice, so Return keeps the game. The program ends once the game is saved or the player quits without saving; a
+  // save cancelled or failed, or "Keep playing" (which resumes the game), leaves the game running.
   AddEvent(files, "QuitGame",
            {{If(std::string(kGameInProgress) + ",is equal to,1", "ask", "")},
             {Labelled("ask", Say("Save the game before you go? What you have not saved of it is lost.",
-                                 {{"Save", "save"}, {"Quit without saving", ""}})),
-             Labelled("save", Engine(kSaveGame))},
+                                 {{"Save", "save"}, {"Quit without saving", ""}, {"Keep playing", "keep"}})),
+             Labelled("save", Engine(kSaveGame)), Labelled("keep", Engine(kResume))},
             0});
+  // A game saved says so; a save that failed has told its cause instead.
+  AddEvent(files, "SaveGameExit", {{Say("Your game is saved.")}, {}, 0});
   AddEvent(files, "HowToPlay",
            {{Say("Click where you would go: the trader's door, the well, or the road east to the meadow. The buttons "
                  "under the picture open your pack, your spells, your journal and your sheet. On the meadow click to "

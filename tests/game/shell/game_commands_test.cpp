@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ class FakeHost : public GameCommandHost {
   void CallEvent(const char* name) override {
     events.push_back(name);
     log.push_back(std::string("event ") + name);
+    if (auto script = scripts.find(name); script != scripts.end()) script->second();
     if (quitOn == name) loopRunning = false;
     // The event's own new game, started at once by the event.
     if (newGameOn == name) inProgress = true;
@@ -98,6 +101,7 @@ class FakeHost : public GameCommandHost {
   int inputResets = 0;
   bool loopRunning = true;
   std::string quitOn;  // an event that quits the game while it runs
+  std::map<std::string, std::function<void()>> scripts;  // what an event does while it runs
   std::vector<std::string> log;
 };
 
@@ -296,6 +300,63 @@ TEST_F(GameCommands, EndAndQuit) {
     c.command(host_);
     EXPECT_EQ(host_.log, c.expected) << c.what;
   }
+}
+
+// A quit whose event asks for a save goes on only once the game is saved; a save cancelled or failed, or the
+// scenario's resume of the game, keeps the game running with its menus back. A quit asked while the event runs
+// asks nothing more.
+TEST_F(GameCommands, AQuitEndsTheGameOnlyWhenItsEventDidNotKeepIt) {
+  const std::string missingFolder = temp_.WindowsPath("missing/Aldra.ksv");
+  const Log kept = {"grey menus", "event QuitGame", "menus"};
+  const Log saved = Join({{"grey menus", "event QuitGame"}, kLeaveGame, {"release pools", "hide cursor", "stop"}});
+  struct Case {
+    const char* what;
+    std::function<void(GameCommandHost&)> duringQuit;
+    Log expected;
+    bool alert;
+  } cases[] = {
+      {"save cancelled", [](GameCommandHost& host) {
+         HostTestAnswerFileChooser(nullptr);
+         SaveGameCommand(host);
+       }, kept, false},
+      {"save failed", [&](GameCommandHost& host) {
+         HostTestAnswerFileChooser(missingFolder.c_str());
+         SaveGameCommand(host);
+       }, kept, true},
+      {"save done", [&](GameCommandHost& host) {
+         HostTestAnswerFileChooser(temp_.WindowsPath("Aldra.ksv").c_str());
+         SaveGameCommand(host);
+       }, saved, false},
+      {"game resumed", [](GameCommandHost&) { KeepGameOnQuit(); }, kept, false},
+      {"quit again", [](GameCommandHost& host) { QuitGameCommand(host); }, saved, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.log.clear();
+    host_.alerts.clear();
+    HostTestClearMessageBoxes();
+    host_.inProgress = true;
+    host_.loopRunning = true;
+    host_.scripts["QuitGame"] = [&] {
+      c.duringQuit(host_);
+      host_.log.erase(std::remove_if(host_.log.begin(), host_.log.end(),
+                                     [](const std::string& line) { return line.rfind("event Save", 0) == 0; }),
+                      host_.log.end());
+    };
+    QuitGameCommand(host_);
+    EXPECT_EQ(host_.log, c.expected);
+    EXPECT_EQ(!host_.alerts.empty() || !HostTestMessageBoxes().empty(), c.alert);
+  }
+  // Kept games do not carry their keeping over to the next quit, nor does a save or a resume outside a quit.
+  host_.scripts.clear();
+  HostTestAnswerFileChooser(nullptr);
+  SaveGameCommand(host_);
+  KeepGameOnQuit();
+  host_.log.clear();
+  host_.inProgress = true;
+  host_.loopRunning = true;
+  QuitGameCommand(host_);
+  EXPECT_EQ(host_.log, saved);
 }
 
 TEST_F(GameCommands, PlayerSpriteNameFallsBackToTheDefault) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/rules/game_state.h"
 #include "game/shell/input_manager.h"
 #include "game/shell/main_loop.h"
 #include "host/testing.h"
@@ -70,6 +71,24 @@ TEST_F(WindowProcedureTest, AKeyPressedWhileAMenuCommandWaitsIsNotRecorded) {
   Send(WM_KEYDOWN, 'K');
   Input::BeginFrame();
   EXPECT_EQ(Input::IsKeyDown('k'), 0);
+}
+
+// Closing the window during a game takes File > Exit's way (the quit asks through the scenario) and the window and
+// the loop stay; with no game in progress the loop ends at once.
+TEST_F(WindowProcedureTest, ClosingDuringAGameIsFileExitAndAtTheTitleEndsTheLoop) {
+  for (const bool inGame : {true, false}) {
+    SCOPED_TRACE(inGame);
+    SetPendingMenuCommand(0);
+    SetRunStateBits(kRunRunning);
+    SetGameInProgress(inGame ? 1 : 0);
+    const LRESULT result = MainWindowProc(nullptr, WM_CLOSE, 0, 0);
+    EXPECT_EQ(GetPendingMenuCommand(), inGame ? 1399 : 0);
+    EXPECT_EQ((GetRunState() & kRunRunning) != 0, inGame);
+    if (inGame) {
+      EXPECT_EQ(result, 0);
+    }
+  }
+  SetGameInProgress(0);
 }
 
 TEST_F(WindowProcedureTest, ClicksDoubleClicksAndMoves) {

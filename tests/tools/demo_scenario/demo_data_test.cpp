@@ -253,9 +253,10 @@ TEST(DemoScenarioTest, TheShopCoversTheStatusPanelWhileItIsOpen) {
 
 TEST(DemoScenarioTest, EveryEventTheGameFiresByNameIsWritten) {
   const demo_scenario::DemoScenario demo = demo_scenario::MakeDemoScenario();
-  std::vector<std::string> fired = {"StartGame",   "NewGame",     "Main",        "EndGame",     "QuitGame",
+  std::vector<std::string> fired = {"StartGame",   "NewGame",      "Main",        "EndGame",     "QuitGame",
                                     "MainPortrait", "MapPortrait", "MapButton1",  "MapButton2",  "MapButton3",
-                                    "MapButton4",  "MapButton30", "MapButton31", "MapButton32", "MapButton33"};
+                                    "MapButton4",  "MapButton30",  "MapButton31", "MapButton32", "MapButton33",
+                                    "SaveGameExit"};
   for (const sw::MenuListSpec& menu : demo.config.menuLists) {
     for (const sw::MenuEntrySpec& entry : menu.entries) {
       if (entry.text != "-") fired.push_back(entry.eventName);

@@ -353,7 +353,8 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
     std::vector<InputStep> steps = Join({
         NewGame("Wren", "human", "fighter"),
         {Do([&] { HostTestAnswerFileChooser(savePath.c_str()); }), KeyDown(VK_CONTROL), KeyDown('S'), KeyUp('S'),
-         KeyUp(VK_CONTROL), Reach("the save", [&] { return Quiet() && temp_.Exists("Wren.ksv"); })},
+         KeyUp(VK_CONTROL), SavedSign("Wren.ksv"),
+         Reach("the save", [&] { return Quiet() && temp_.Exists("Wren.ksv"); })},
         ToTheMeadow(),
         {Open([] { CallEventName("WolfFalls"); })},
         Read("the wolf's fall", "wolf falls"),
@@ -412,10 +413,10 @@ TEST_F(DemoPlayTest, TheMenusNewGameBeginsOneWithoutTheEndScreen) {
   EXPECT_EQ(player, "Ash");
 }
 
-// Ctrl+N and Ctrl+E during a game ask before it is thrown away, and Return takes the first choice, which keeps the
-// game as it was.
+// Ctrl+N, Ctrl+O and Ctrl+E during a game ask before it is thrown away, and Return takes the first choice, which
+// keeps the game as it was (no file chooser opens).
 TEST_F(DemoPlayTest, ReturnOnTheQuestionBeforeANewGameOrTheEndKeepsTheGame) {
-  for (const char key : {'N', 'E'}) {
+  for (const char key : {'N', 'O', 'E'}) {
     SCOPED_TRACE(key);
     struct Seen {
       std::string question, firstChoice, player, place;
@@ -441,25 +442,29 @@ TEST_F(DemoPlayTest, ReturnOnTheQuestionBeforeANewGameOrTheEndKeepsTheGame) {
     EXPECT_TRUE(seen.playing);
     EXPECT_EQ(seen.player, "Wren");
     EXPECT_EQ(seen.place, "village");
+    EXPECT_TRUE(HostTestFileChoosers().empty());
   }
 }
 
-// Ctrl+Q during a game offers to save it before the program ends: Return takes "Save", and the game is kept in the
-// file chosen. With no game in progress the program ends without a question.
+// Ctrl+Q during a game offers to save it before the program ends: Return takes "Save", the game is kept in the
+// file chosen, a message says so, and the program ends once it is read. The offer's way back is its last choice.
+// With no game in progress the program ends without a question.
 TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
   const std::string savePath = temp_.WindowsPath("Wren.ksv");
   for (const bool inGame : {false, true}) {
     SCOPED_TRACE(inGame);
-    std::string question;
+    std::string question, firstChoice, lastChoice;
     std::vector<InputStep> steps;
     if (inGame) {
       steps = Join({NewGame("Wren", "human", "fighter"),
                     {KeyDown(VK_CONTROL), KeyDown('Q'), KeyUp('Q'), KeyUp(VK_CONTROL),
                      Reach("the offer", [] { return TopLayout() == 1; }), Wait(4), Do([&] {
                        question = MessageShown();
+                       firstChoice = Top<MessageDialog>()->ChoiceCaption(1);
+                       lastChoice = Top<MessageDialog>()->ChoiceCaption(3);
                        HostTestAnswerFileChooser(savePath.c_str());
                      }),
-                     KeyDown(VK_RETURN), KeyUp(VK_RETURN)}});
+                     KeyDown(VK_RETURN), KeyUp(VK_RETURN), SavedSign("Wren.ksv")}});
     } else {
       steps = {Reach("title", [] { return Showing("title"); }), Wait(4), KeyDown(VK_CONTROL), KeyDown('Q'),
                KeyUp('Q'), KeyUp(VK_CONTROL)};
@@ -471,6 +476,75 @@ TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
     EXPECT_EQ(temp_.Exists("Wren.ksv"), inGame);
     if (inGame) {
       EXPECT_NE(question.find("Save"), std::string::npos) << question;
+      EXPECT_EQ(firstChoice, "Save");
+      EXPECT_EQ(lastChoice, "Keep playing");
+    }
+  }
+}
+
+// A quit never ends a game that was not saved unless the player says so. Closing the window during a game asks as
+// Ctrl+Q does; "Keep playing", "Save" with the file chooser cancelled, and a save that fails (its message names the
+// cause) each leave the game running where it was. Then closing the window and "Quit without saving" ends the
+// program.
+TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
+  const std::string nowhere = temp_.WindowsPath("no such folder/Wren.ksv");
+  const auto closeWindow = [this] { return Do([] { HostTestCloseWindow(MainWindowHandle()); }); };
+  const std::vector<InputStep> controlQ = {KeyDown(VK_CONTROL), KeyDown('Q'), KeyUp('Q'), KeyUp(VK_CONTROL)};
+  struct Case {
+    const char* what;
+    bool byClose;
+    const char* chooserAnswer;  // "Save" and this answer; null: "Keep playing"
+    size_t boxes;
+  };
+  const Case cases[] = {
+      {"the window closed, then Keep playing", true, nullptr, 0},
+      {"Ctrl+Q, Save, the chooser cancelled", false, "", 0},
+      {"Ctrl+Q, Save, the save failed", false, nowhere.c_str(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string question;
+    bool kept = false;
+    std::vector<InputStep> steps = NewGame("Wren", "human", "fighter");
+    if (c.byClose) {
+      steps.push_back(closeWindow());
+    } else {
+      steps.insert(steps.end(), controlQ.begin(), controlQ.end());
+    }
+    steps.push_back(Reach("the question", [] { return TopLayout() == 1; }));
+    steps.push_back(Wait(4));
+    steps.push_back(Do([&] { question = MessageShown(); }));
+    if (c.chooserAnswer == nullptr) {
+      steps.push_back(ClickOn(3));
+    } else {
+      const std::string answer = c.chooserAnswer;
+      steps.push_back(Do([answer] { HostTestAnswerFileChooser(answer.empty() ? nullptr : answer.c_str()); }));
+      steps.push_back(KeyDown(VK_RETURN));
+      steps.push_back(KeyUp(VK_RETURN));
+    }
+    const size_t boxes = c.boxes;
+    steps.push_back(Reach("the game runs on", [boxes] {
+      return Quiet() && HostTestMessageBoxes().size() == boxes && IsGameInProgress() && Here() == "village";
+    }));
+    steps.push_back(Wait(10));
+    steps.push_back(Do([&] { kept = Quiet() && IsGameInProgress() && Here() == "village"; }));
+    if (c.byClose) {
+      steps.push_back(closeWindow());
+      steps.push_back(Reach("the question again", [] { return TopLayout() == 1; }));
+      steps.push_back(Wait(4));
+      steps.push_back(ClickOn(2));
+      // The program ends on its own: a step after the quit is never reached.
+      steps.push_back(Reach("the program's end", [] { return false; }, 60));
+    }
+    Play(std::move(steps));
+    EXPECT_EQ(FailedStep(), "") << "the play stopped at this step";
+    EXPECT_NE(question.find("Save the game"), std::string::npos) << question;
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(temp_.Exists("Wren.ksv"));
+    const std::vector<HostMessageBoxRecord> shown = HostTestMessageBoxes();
+    ASSERT_EQ(shown.size(), c.boxes);
+    if (c.boxes != 0) {
+      EXPECT_NE(shown[0].text.find("its folder does not exist"), std::string::npos) << shown[0].text;
     }
   }
 }

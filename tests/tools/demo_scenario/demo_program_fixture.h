@@ -3,7 +3,8 @@
 // from the program's first look at its message queue (a scenario's start-up may open a dialog before the main loop)
 // to its end.
 // Every wait of a script is bounded: a step that reaches for a state of the game and does not get there within its
-// frames fails the run naming the step, and closes the window, which ends every dialog and the program.
+// frames fails the run naming the step, and closes the window, which ends every dialog and the program (during a
+// game it asks first, and the quit that ends every run ends it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -230,6 +231,20 @@ class DemoProgramTest : public ::testing::Test {
             Wait(4), Frame("creation"), ClickOn(27),
             Reach("village", [] { return OpenDialogs().empty() && Here() == "village"; }),
             Wait(4)};
+  }
+
+  // A save's sign: once the game is written into `file` of the test's folder, a message says it is saved; a click
+  // on it, after it has been shown a few frames, closes it.
+  test_support::InputStep SavedSign(const std::string& file) {
+    auto frames = std::make_shared<int32_t>(0);
+    return Reach("the save's message", [this, file, frames] {
+      if (MessageShown().find("is saved") == std::string::npos || !temp_.Exists(file) || ++*frames < 4) return false;
+      const Bounds& frame = OpenDialogs().back()->Frame();
+      const int32_t x = frame.x + frame.width / 2, y = frame.y + frame.height / 2;
+      HostTestMouseButton(MainWindowHandle(), 0, true, x, y, 1);
+      HostTestMouseButton(MainWindowHandle(), 0, false, x, y, 1);
+      return true;
+    });
   }
 
   // A step that runs `open` (a modal dialog of the test's own) at the program's next turn of its message loop,

@@ -177,6 +177,22 @@ class PlayThroughTest : public DemoProgramTest {
     };
   }
 
+  // Ctrl+O over a running game asks first: once the question has been shown a few frames, a click on its second
+  // choice, "Open a saved game".
+  InputStep AnswerOpenQuestion() {
+    auto frames = std::make_shared<int32_t>(0);
+    return Reach("the question before opening", [frames] {
+      if (MessageShown().find("Open a saved game?") == std::string::npos || ++*frames < 4) return false;
+      const Dialog* top = OpenDialogs().back();
+      const Control* choice = top->GetControl(2);
+      const int32_t x = top->Frame().x + choice->GetRect().x + choice->GetRect().width / 2;
+      const int32_t y = top->Frame().y + choice->GetRect().y + choice->GetRect().height / 2;
+      HostTestMouseButton(MainWindowHandle(), 0, true, x, y, 1);
+      HostTestMouseButton(MainWindowHandle(), 0, false, x, y, 1);
+      return true;
+    });
+  }
+
   // Clicks in the middle of the screen, where messages close, every twentieth frame while one is open, until
   // done() holds with none open.
   InputStep CloseMessagesUntil(const std::string& step, std::function<bool()> done, int32_t bound = 600) {
@@ -270,7 +286,8 @@ TEST_F(PlayThroughTest, TheWholeTaleSavedThenOpenedFromTheTitleComesBackAsItWasS
       Wait(4), Click(320, 240), Reach("the rest over", [] { return Quiet() && Here() == "meadow"; }),
       // Saved with Ctrl+S into the test's folder.
       Do([&] { HostTestAnswerFileChooser(savePath.c_str()); }), KeyDown(VK_CONTROL), KeyDown('S'), KeyUp('S'),
-      KeyUp(VK_CONTROL), Reach("the save", [&] { return Quiet() && temp_.Exists(kSaveName); }),
+      KeyUp(VK_CONTROL), SavedSign(kSaveName),
+      Reach("the save", [&] { return Quiet() && temp_.Exists(kSaveName); }),
       Do([&] { saved = TakePlayState(); })};
   steps.insert(steps.end(), tale.begin(), tale.end());
   ASSERT_EQ(Play(std::move(steps)), 0);
@@ -370,7 +387,8 @@ TEST_F(PlayThroughTest, TheTitleAndTheEndScreenOpenSavedGamesAndComeBackWhenNone
   const std::vector<InputStep> play = {
       // Saved in the village; the saves that cannot be gone back to are made from it.
       Do([&] { HostTestAnswerFileChooser(savePath.c_str()); }), KeyDown(VK_CONTROL), KeyDown('S'), KeyUp('S'),
-      KeyUp(VK_CONTROL), Reach("the save", [&] { return Quiet() && temp_.Exists(kSaveName); }), Do([&] {
+      KeyUp(VK_CONTROL), SavedSign(kSaveName),
+      Reach("the save", [&] { return Quiet() && temp_.Exists(kSaveName); }), Do([&] {
         const std::string bytes = temp_.ReadFile(kSaveName);
         SavedGame game;
         if (ParseSavedGame(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "Demo", &game) !=
@@ -392,7 +410,7 @@ TEST_F(PlayThroughTest, TheTitleAndTheEndScreenOpenSavedGamesAndComeBackWhenNone
     const size_t boxes = 2 + i;
     const std::vector<InputStep> open = {
         Do([this, file] { HostTestAnswerFileChooser(temp_.WindowsPath(file).c_str()); }), KeyDown(VK_CONTROL),
-        KeyDown('O'), KeyUp('O'), KeyUp(VK_CONTROL),
+        KeyDown('O'), KeyUp('O'), KeyUp(VK_CONTROL), AnswerOpenQuestion(),
         Reach("the refusal of " + file, [boxes] { return HostTestMessageBoxes().size() == boxes && Quiet(); }),
         Wait(2), Do([&keptAfter, file] {
           keptAfter.push_back(file + ": " + Here() + " " + GetCurrentCharacter()->GetName() + " " +
@@ -473,7 +491,7 @@ TEST_F(PlayThroughTest, ASaveWhoseMapIsMissingFromTheDataIsRefusedAndTheGameStay
   const std::vector<InputStep> saved = saveWith(savePath);
   steps.insert(steps.end(), saved.begin(), saved.end());
   const std::vector<InputStep> lost = {
-      Reach("the save", [&] { return Quiet() && temp_.Exists(kSaveName); }), Do([&] {
+      SavedSign(kSaveName), Reach("the save", [&] { return Quiet() && temp_.Exists(kSaveName); }), Do([&] {
         // The same game with another name and purse, saved on the meadow.
         const std::string bytes = temp_.ReadFile(kSaveName);
         SavedGame game;
@@ -492,7 +510,8 @@ TEST_F(PlayThroughTest, ASaveWhoseMapIsMissingFromTheDataIsRefusedAndTheGameStay
       }),
       // Over the running game.
       Do([&] { HostTestAnswerFileChooser(lostPath.c_str()); }), KeyDown(VK_CONTROL), KeyDown('O'), KeyUp('O'),
-      KeyUp(VK_CONTROL), Reach("the refusal over the game", [=] { return boxes(1)() && Quiet(); }), Wait(2),
+      KeyUp(VK_CONTROL), AnswerOpenQuestion(),
+      Reach("the refusal over the game", [=] { return boxes(1)() && Quiet(); }), Wait(2),
       Do([&] {
         kept = Here() + " " + GetCurrentCharacter()->GetName() + " " + std::to_string(GetCurrentCharacter()->gold) +
                " " + (IsGameInProgress() ? "playing" : "ended");
@@ -501,7 +520,8 @@ TEST_F(PlayThroughTest, ASaveWhoseMapIsMissingFromTheDataIsRefusedAndTheGameStay
   const std::vector<InputStep> after = saveWith(afterPath);
   steps.insert(steps.end(), after.begin(), after.end());
   const std::vector<InputStep> ends = {
-      Reach("the save after the refusal", [&] { return Quiet() && temp_.Exists("after.ksv"); }), Do([&] {
+      SavedSign("after.ksv"), Reach("the save after the refusal", [&] { return Quiet() && temp_.Exists("after.ksv"); }),
+      Do([&] {
         const std::string bytes = temp_.ReadFile("after.ksv");
         SavedGame game;
         if (ParseSavedGame(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "Demo", &game) ==
