@@ -321,6 +321,9 @@ void PreferencesSeeds() {
                   {{"music_volume", "75"}, {"fullscreen", "1"}, {std::string(255, 'k'), std::string(255, 'v')}});
   // The music volume as the script action stores it: the text it was given, which may lie outside 0 to 100.
   PreferencesSeed("game-prefs-script-volume", {{"music_volume", "150"}, {"fullscreen", "0"}});
+  // A volume below 0, and one whose scaling to the player's volume (times 256) would overflow 32 bits.
+  PreferencesSeed("game-prefs-volume-below-0", {{"music_volume", "-20"}});
+  PreferencesSeed("game-prefs-volume-beyond-scaling", {{"music_volume", "9000000"}});
 }
 
 void StartupOptionSeeds() {
