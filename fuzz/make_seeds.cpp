@@ -1,5 +1,5 @@
 // Writes starting inputs for the fuzz targets, made by the project's own writers: the scenario writer's pictures,
-// sounds, animation sets, archives and "Config" files, the framework's container writer and compressors, the
+// sounds, animation sets, archives, "Config" files, records and locations, the framework's container writer and compressors, the
 // saved-game writer, a markup page, the game's preferences file and a block it packed in place, and start-up
 // files and path texts. Each input is what its target expects behind the prefix the target adds itself (a
 // picture's signature or file header, a first byte that picks a mode). The image formats the writers do not make
@@ -13,13 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/shell/data/data_stream.h"
 #include "game/shell/data/mem_handle.h"
 #include "game/shell/data/preferences.h"
 #include "game/shell/saved_game_file.h"
+#include "game/world/location_history.h"
 #include "platform/core/chunk_file.h"
 #include "platform/core/compression.h"
 #include "platform/core/file_manager.h"
@@ -27,7 +30,9 @@
 #include "platform/core/platform_stream.h"
 #include "tools/scenario_writer/animation_set_writer.h"
 #include "tools/scenario_writer/config_writer.h"
+#include "tools/scenario_writer/location_writer.h"
 #include "tools/scenario_writer/picture_writer.h"
+#include "tools/scenario_writer/record_writer.h"
 #include "tools/scenario_writer/scenario_files.h"
 #include "tools/scenario_writer/sound_files.h"
 #include "tools/scenario_writer/tile_map_writer.h"
@@ -54,8 +59,9 @@ sw::Bytes WithoutFirst(const sw::Bytes& bytes, size_t count) {
 }
 
 sw::Bytes After(uint8_t first, const sw::Bytes& bytes) {
-  sw::Bytes out{first};
-  out.insert(out.end(), bytes.begin(), bytes.end());
+  sw::Bytes out(bytes.size() + 1);
+  out[0] = first;
+  std::copy(bytes.begin(), bytes.end(), out.begin() + 1);
   return out;
 }
 
@@ -321,6 +327,9 @@ void PreferencesSeeds() {
                   {{"music_volume", "75"}, {"fullscreen", "1"}, {std::string(255, 'k'), std::string(255, 'v')}});
   // The music volume as the script action stores it: the text it was given, which may lie outside 0 to 100.
   PreferencesSeed("game-prefs-script-volume", {{"music_volume", "150"}, {"fullscreen", "0"}});
+  // A volume below 0, and one whose scaling to the player's volume (times 256) would overflow 32 bits.
+  PreferencesSeed("game-prefs-volume-below-0", {{"music_volume", "-20"}});
+  PreferencesSeed("game-prefs-volume-beyond-scaling", {{"music_volume", "9000000"}});
 }
 
 void StartupOptionSeeds() {
@@ -357,6 +366,77 @@ void MemHandleCompressionSeeds() {
   Seed("mem_handle_compression", "game-packed", seed);
 }
 
+// One record of each kind; the first byte picks the kind.
+void RecordSeeds() {
+  sw::EventSpec event{{{"", "Conditional", {"Gold:is greater than:5", "1", "", "rich", ""}}, {"", "End", {}}},
+                      {{"rich", "Change Global", {"gb_rich", "1", "yes"}}},
+                      1};
+  sw::ItemActionSpec itemAction{{"", event}, "ping.aiff", sw::ActionSpec{"", "Conditional", {"Luck:is greater than:1"}}};
+  sw::SpellSpec spell;
+  spell.condition = event.mainActions[0];
+  spell.events = {event, event};
+  spell.pictureName = "Bolt";
+  sw::ClassSpec classSpec;
+  classSpec.spellNames = {"Bolt", "Mend"};
+  sw::SkillTableSpec table;
+  table.levelValues[19] = 500;
+  table.growthNumber = 5;
+  table.levelEvents = {{0, "Every"}, {2, "Second"}};
+  sw::NpcSpec npc;
+  npc.maxStamina = 5;
+  npc.spellNames = {"Bolt"};
+  npc.startItemNames = {"Fang"};
+  npc.events[0].body = event;
+  npc.events[1].name = "Named";
+  sw::ItemSpec item;
+  item.kind = 1;
+  item.generalAction = itemAction;
+  item.namedActions = {itemAction, {}, itemAction};
+  item.classNames = {"Ranger"};
+  item.pictureName = "sword.png";
+  Seed("records", "writer-0", After(0, sw::EncodeEvent(event)));
+  Seed("records", "writer-1", After(1, sw::EncodeAction(event.mainActions[0])));
+  Seed("records", "writer-2", After(2, sw::EncodeItemAction(itemAction)));
+  Seed("records", "writer-3", After(3, sw::EncodeLevelEvent({3, "Third"})));
+  Seed("records", "writer-4", After(4, sw::EncodeSpell(spell)));
+  Seed("records", "writer-5", After(5, sw::EncodeRace({"Elf", {}})));
+  Seed("records", "writer-6", After(6, sw::EncodeClass(classSpec)));
+  Seed("records", "writer-7", After(7, sw::EncodeSkillTable(table)));
+  Seed("records", "writer-8", After(8, sw::EncodeNpc(npc)));
+  Seed("records", "writer-9", After(9, sw::EncodeItem(item)));
+}
+
+// One record of each kind of location (first byte 0), and a location history's saved block (first byte 1).
+void LocationRecordSeeds() {
+  sw::EventSpec event{{{"", "Change Global", {"gb_a", "1", "yes"}}}, {}, 0};
+  sw::ScreenLocationSpec screen;
+  screen.sounds[0] = {"Wind", 20};
+  screen.shortcuts = {{"q", 0, "Quit"}, {"M", 1, "Map"}};
+  screen.interface = 1;
+  screen.hotspots = {{"Gate", 10, 20, 30, 40}, {"Shop", 0, 0, 5, 5}};
+  screen.enterEvent = "Arrive";
+  screen.enterActions = event;
+  sw::ShopLocationSpec shop;
+  shop.goods = {"Rope", "Lamp"};
+  shop.shopKind = 5;
+  shop.enterActions = event;
+  shop.cannotPay = {":::", event};
+  shop.secondEvent = {"Named", std::nullopt};
+  sw::ScriptLocationSpec script;
+  script.enterEvent = "Chime";
+  script.enterActions = event;
+  Seed("location_records", "writer-screen", After(0, sw::EncodeScreenLocation(screen)));
+  Seed("location_records", "writer-shop", After(0, sw::EncodeShopLocation(shop)));
+  Seed("location_records", "writer-script", After(0, sw::EncodeScriptLocation(script)));
+  sw::MapLocationSpec map;
+  map.enterEvent = "Dawn";
+  map.enterActions = event;
+  Seed("location_records", "writer-map", After(0, sw::EncodeMapLocation(map)));
+  Seed("location_records", "writer-history", After(1, sw::StreamBytes([](DataStream& s) {
+              LocationHistory::Write(s, {{10, 4, 9, 0, "Town", "town.aiff"}, {0, 0, 0, 0, "Inn", ""}});
+            })));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -384,6 +464,8 @@ int main(int argc, char** argv) {
   StartupOptionSeeds();
   FileRefPathSeeds();
   MemHandleCompressionSeeds();
+  RecordSeeds();
+  LocationRecordSeeds();
   std::error_code code;
   std::filesystem::remove_all(home, code);
   return failed ? 1 : 0;

@@ -2,7 +2,9 @@
 // scratch folder here) and is loaded as a preferences file loads it: an empty file keeps the settings held
 // before; any other file gives settings that save as records sorted by key, which load and save again to the
 // same bytes. Then the game's start-up reads a scenario of that name, which loads the file and takes its music
-// volume: a volume of 0 to 100 whatever the file holds.
+// volume: the "music_volume" value as a strict decimal number, whatever it holds (out of 0 to 100 too), brought
+// back only to the largest magnitude whose scaling to the player's volume (times 256) fits 32 bits; without the
+// key the volume stays as it was.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "fuzz/fuzz_folder.h"
 #include "game/shell/data/preferences.h"
+#include "game/shell/data/string_utils.h"
 #include "game/shell/main_function.h"
 #include "game/shell/main_window.h"
 #include "game/shell/media/music_player.h"
@@ -60,14 +63,29 @@ bool WellFormed(const std::string& file) {
 }
 
 constexpr const char* kScenarioName = "Fuzz Isle";
+constexpr int32_t kVolumeBefore = 100;
+constexpr int32_t kLargestVolume = INT32_MAX / 256;
+
+// The volume the start-up takes from the file as it stands: the stored value as it parses, or the volume held
+// before when the file holds no "music_volume".
+int32_t ExpectedVolume() {
+  PrefsFile prefs(kScenarioName);
+  prefs.Load();
+  if (!prefs.HasKey("music_volume")) return kVolumeBefore;
+  std::string value;
+  prefs.Get(value, "music_volume");
+  return std::clamp(ParseInt(value), -kLargestVolume, kLargestVolume);
+}
 
 // The start-up's reading of the scenario, which loads its preferences file.
 void ReadScenario() {
+  const int32_t expected = ExpectedVolume();
+  FuzzCheck(MusicVolume() == kVolumeBefore);
   FuzzCheck(ReadStartupConfig(StartupWindowParams{}) == 0);
   FuzzCheck(ReadScenarioConfig());
-  FuzzCheck(MusicVolume() >= 0 && MusicVolume() <= 100);
+  FuzzCheck(MusicVolume() == expected);
   ShutdownGame();
-  SetMusicVolume(100);
+  SetMusicVolume(kVolumeBefore);
 }
 
 }  // namespace

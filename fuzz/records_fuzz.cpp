@@ -2,13 +2,10 @@
 // event, spell, race, class, skill table, NPC definition, item), the rest is the record. Any bytes give a loaded
 // record (short data reads as zeros and empty texts) whose actions all have the parameter count of their kind
 // (none for a name that no kind begins), and whose copies (events and items) hold the same actions.
-//
-// An empty corpus folder is first given one record of each kind from the scenario writer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,11 +13,8 @@
 #include "fuzz/record_fuzz_input.h"
 #include "game/rules/scenario_records.h"
 #include "game/shell/data/data_stream.h"
-#include "tools/scenario_writer/record_writer.h"
 
 namespace {
-
-namespace sw = scenario_writer;
 
 void Check(bool holds) {
   if (!holds) std::abort();
@@ -124,59 +118,7 @@ void ReadKind(uint8_t kind, DataStream& stream) {
   }
 }
 
-void WriteSeed(const std::filesystem::path& folder, uint8_t kind, const sw::Bytes& record) {
-  std::vector<uint8_t> seed{kind};
-  seed.insert(seed.end(), record.begin(), record.end());
-  sw::WriteBytesToFile(folder / ("writer-" + std::to_string(kind)), seed);
-}
-
-void SeedEmptyCorpus(const std::filesystem::path& folder) {
-  std::error_code code;
-  if (!std::filesystem::is_directory(folder, code) || !std::filesystem::is_empty(folder, code)) return;
-  sw::EventSpec event{{{"", "Conditional", {"Gold:is greater than:5", "1", "", "rich", ""}}, {"", "End", {}}},
-                      {{"rich", "Change Global", {"gb_rich", "1", "yes"}}},
-                      1};
-  sw::ItemActionSpec itemAction{{"", event}, "ping.aiff", sw::ActionSpec{"", "Conditional", {"Luck:is greater than:1"}}};
-  sw::SpellSpec spell;
-  spell.condition = event.mainActions[0];
-  spell.events = {event, event};
-  spell.pictureName = "Bolt";
-  sw::ClassSpec classSpec;
-  classSpec.spellNames = {"Bolt", "Mend"};
-  sw::SkillTableSpec table;
-  table.levelValues[19] = 500;
-  table.growthNumber = 5;
-  table.levelEvents = {{0, "Every"}, {2, "Second"}};
-  sw::NpcSpec npc;
-  npc.maxStamina = 5;
-  npc.spellNames = {"Bolt"};
-  npc.startItemNames = {"Fang"};
-  npc.events[0].body = event;
-  npc.events[1].name = "Named";
-  sw::ItemSpec item;
-  item.kind = 1;
-  item.generalAction = itemAction;
-  item.namedActions = {itemAction, {}, itemAction};
-  item.classNames = {"Ranger"};
-  item.pictureName = "sword.png";
-  WriteSeed(folder, 0, sw::EncodeEvent(event));
-  WriteSeed(folder, 1, sw::EncodeAction(event.mainActions[0]));
-  WriteSeed(folder, 2, sw::EncodeItemAction(itemAction));
-  WriteSeed(folder, 3, sw::EncodeLevelEvent({3, "Third"}));
-  WriteSeed(folder, 4, sw::EncodeSpell(spell));
-  WriteSeed(folder, 5, sw::EncodeRace({"Elf", {}}));
-  WriteSeed(folder, 6, sw::EncodeClass(classSpec));
-  WriteSeed(folder, 7, sw::EncodeSkillTable(table));
-  WriteSeed(folder, 8, sw::EncodeNpc(npc));
-  WriteSeed(folder, 9, sw::EncodeItem(item));
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  SeedCorpusFolder(*argc, *argv, SeedEmptyCorpus);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadSelectedInput(data, size, ReadKind);

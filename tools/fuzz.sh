@@ -10,7 +10,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKESTRIVAL_FUZZ=ON -DKES
   -DKESTRIVAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j4
 # Starting inputs, each in a folder named after its target: the project's writers make them (make_seeds), and
-# make_image_seeds.py the image formats they do not write.
+# make_image_seeds.py the image formats they do not write. The inputs kept as regressions (fuzz/regressions/)
+# start a target's run too.
 rm -rf build-fuzz/seeds
 build-fuzz/fuzz/make_seeds build-fuzz/seeds
 python3 fuzz/make_image_seeds.py build-fuzz/seeds
@@ -33,6 +34,7 @@ run_target() {
   local target="$1" corpus="build-fuzz/corpus/$1" seeds=()
   mkdir -p "$corpus"
   if [ -d "build-fuzz/seeds/${target%_fuzz}" ]; then seeds=("build-fuzz/seeds/${target%_fuzz}"); fi
+  if [ -d "fuzz/regressions/${target%_fuzz}" ]; then seeds+=("fuzz/regressions/${target%_fuzz}"); fi
   "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len="${max_len[$target]:-65536}" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "${seeds[@]}" >"build-fuzz/logs/$target.log" 2>&1
 }

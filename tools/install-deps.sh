@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Kestrival needs on a Debian machine, skipping what is present.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+packages=(build-essential cmake ninja-build pkg-config python3 clang libclang-rt-14-dev
   zlib1g-dev libpng-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
