@@ -10,7 +10,7 @@ after the runs: on a machine that others use at the same time, the figures move 
   tools/bench_table.py [--rounds N] [--programs a,b,...] [--min-time S] [--out FILE] [--keep DIR] [--jobs N]
 
 The Google Benchmark programs run each case five times per round, interleaved with their references (their own
-table's medians), each repetition at least --min-time seconds where the program sets no time of its own (0.2 s,
+table's medians), each repetition at least --min-time seconds where the program sets no time of its own (0.1 s,
 so that three rounds of everything take about 20 minutes; 0 leaves Google Benchmark's 0.5 s). The start-up
 launcher (headless, then on a display) and the idle cost (on a display) run under xvfb-run -a, pinned to four
 cores, as the game starts threads of its own. Every run's output is kept in --keep (a new temporary folder by
@@ -219,9 +219,9 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=3, help="rounds of every program and build (3)")
     parser.add_argument("--programs", default=",".join(PROGRAMS), help="the programs, comma-separated (all)")
-    parser.add_argument("--min-time", type=float, default=0.2,
+    parser.add_argument("--min-time", type=float, default=0.1,
                         help="least seconds a repetition of a Google Benchmark case where the program sets none "
-                             "(0.2; 0 for Google Benchmark's own, 0.5)")
+                             "(0.1; 0 for Google Benchmark's own, 0.5)")
     parser.add_argument("--out", help="also write the table to this file")
     parser.add_argument("--keep", help="the folder for every run's output (a new temporary one by default)")
     parser.add_argument("--jobs", type=int, default=4, help="build jobs (4)")
