@@ -87,6 +87,9 @@ inline __m128i WithAlphaFour(__m128i blended, __m128i s, __m128i d) {
   return _mm_or_si128(_mm_andnot_si128(alphaBits, blended), _mm_and_si128(alpha, alphaBits));
 }
 
+// Four pixels over a 4-byte destination, its alpha bytes as above.
+inline __m128i BlendOverFour(__m128i s, __m128i d) { return WithAlphaFour(BlendFour(s, d), s, d); }
+
 // Bit k set when pixel k of four has alpha 0 (low nibble) or alpha 255 (high nibble).
 inline int AlphaExtremesFour(__m128i s) {
   const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -96,39 +99,47 @@ inline int AlphaExtremesFour(__m128i s) {
   return clear | full << 4;
 }
 
+// The alpha rows walk their blocks in a plain loop behind a guard, entered by falling through, with one store
+// each: the compilers then start the loop on an aligned block (game/CMakeLists.txt) whatever the program.
+
 void AlphaOnto3Sse2(uint8_t* d, const uint8_t* s, int64_t dRow, int64_t sRow, int32_t width, int32_t height) {
+  const int32_t blocks = width / 4;
   for (int32_t i = 0; i < height; ++i, d += dRow, s += sRow) {
-    int32_t j = 0;
-    for (; j + 4 <= width; j += 4) {
-      const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j * 4));
-      const int extremes = AlphaExtremesFour(source);
-      if ((extremes & 0xF) == 0xF) continue;
-      if ((extremes >> 4) == 0xF) {
-        StoreFour3(d + j * 3, source);
-        continue;
-      }
-      StoreFour3(d + j * 3, BlendFour(source, LoadFour3(d + j * 3)));
+    if (blocks > 0) {
+      const uint8_t* from = s;
+      const uint8_t* const end = s + blocks * 16;
+      uint8_t* to = d;
+      do {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int extremes = AlphaExtremesFour(source);
+        if ((extremes & 0xF) != 0xF) StoreFour3(to, (extremes >> 4) == 0xF ? source : BlendFour(source, LoadFour3(to)));
+        from += 16;
+        to += 12;
+      } while (from != end);
     }
-    PlainTail<&HotRows::alphaOnto3, 3, 4>(d, s, j, width);
+    PlainTail<&HotRows::alphaOnto3, 3, 4>(d, s, blocks * 4, width);
   }
 }
 
 void AlphaOnto4Sse2(uint8_t* d, const uint8_t* s, int64_t dRow, int64_t sRow, int32_t width, int32_t height) {
+  const int32_t blocks = width / 4;
   for (int32_t i = 0; i < height; ++i, d += dRow, s += sRow) {
-    int32_t j = 0;
-    for (; j + 4 <= width; j += 4) {
-      auto* to = reinterpret_cast<__m128i*>(d + j * 4);
-      const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j * 4));
-      const int extremes = AlphaExtremesFour(source);
-      if ((extremes & 0xF) == 0xF) continue;
-      if ((extremes >> 4) == 0xF) {
-        _mm_storeu_si128(to, source);
-        continue;
-      }
-      const __m128i under = _mm_loadu_si128(to);
-      _mm_storeu_si128(to, WithAlphaFour(BlendFour(source, under), source, under));
+    if (blocks > 0) {
+      const uint8_t* from = s;
+      const uint8_t* const end = s + blocks * 16;
+      uint8_t* to = d;
+      do {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int extremes = AlphaExtremesFour(source);
+        if ((extremes & 0xF) != 0xF) {
+          auto* at = reinterpret_cast<__m128i*>(to);
+          _mm_storeu_si128(at, (extremes >> 4) == 0xF ? source : BlendOverFour(source, _mm_loadu_si128(at)));
+        }
+        from += 16;
+        to += 16;
+      } while (from != end);
     }
-    PlainTail<&HotRows::alphaOnto4, 4, 4>(d, s, j, width);
+    PlainTail<&HotRows::alphaOnto4, 4, 4>(d, s, blocks * 4, width);
   }
 }
 
@@ -250,6 +261,8 @@ KESTRIVAL_AVX2 inline __m256i WithAlphaEight(__m256i blended, __m256i s, __m256i
   return _mm256_blendv_epi8(blended, alpha, alphaBits);
 }
 
+KESTRIVAL_AVX2 inline __m256i BlendOverEight(__m256i s, __m256i d) { return WithAlphaEight(BlendEight(s, d), s, d); }
+
 // Bit k set when pixel k of eight has alpha 0 (low byte) or alpha 255 (high byte).
 KESTRIVAL_AVX2 inline int AlphaExtremesEight(__m256i s) {
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -282,39 +295,46 @@ KESTRIVAL_AVX2 inline void StoreEight3(uint8_t* p, __m256i v) {
 
 KESTRIVAL_AVX2 void AlphaOnto3Avx2(uint8_t* d, const uint8_t* s, int64_t dRow, int64_t sRow, int32_t width,
                                    int32_t height) {
+  const int32_t blocks = width / 8;
   for (int32_t i = 0; i < height; ++i, d += dRow, s += sRow) {
-    int32_t j = 0;
-    for (; j + 8 <= width; j += 8) {
-      const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j * 4));
-      const int extremes = AlphaExtremesEight(source);
-      if ((extremes & 0xFF) == 0xFF) continue;
-      if ((extremes >> 8) == 0xFF) {
-        StoreEight3(d + j * 3, source);
-        continue;
-      }
-      StoreEight3(d + j * 3, BlendEight(source, LoadEight3(d + j * 3)));
+    if (blocks > 0) {
+      const uint8_t* from = s;
+      const uint8_t* const end = s + blocks * 32;
+      uint8_t* to = d;
+      do {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const int extremes = AlphaExtremesEight(source);
+        if ((extremes & 0xFF) != 0xFF) {
+          StoreEight3(to, (extremes >> 8) == 0xFF ? source : BlendEight(source, LoadEight3(to)));
+        }
+        from += 32;
+        to += 24;
+      } while (from != end);
     }
-    PlainTail<&HotRows::alphaOnto3, 3, 4>(d, s, j, width);
+    PlainTail<&HotRows::alphaOnto3, 3, 4>(d, s, blocks * 8, width);
   }
 }
 
 KESTRIVAL_AVX2 void AlphaOnto4Avx2(uint8_t* d, const uint8_t* s, int64_t dRow, int64_t sRow, int32_t width,
                                    int32_t height) {
+  const int32_t blocks = width / 8;
   for (int32_t i = 0; i < height; ++i, d += dRow, s += sRow) {
-    int32_t j = 0;
-    for (; j + 8 <= width; j += 8) {
-      auto* to = reinterpret_cast<__m256i*>(d + j * 4);
-      const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j * 4));
-      const int extremes = AlphaExtremesEight(source);
-      if ((extremes & 0xFF) == 0xFF) continue;
-      if ((extremes >> 8) == 0xFF) {
-        _mm256_storeu_si256(to, source);
-        continue;
-      }
-      const __m256i under = _mm256_loadu_si256(to);
-      _mm256_storeu_si256(to, WithAlphaEight(BlendEight(source, under), source, under));
+    if (blocks > 0) {
+      const uint8_t* from = s;
+      const uint8_t* const end = s + blocks * 32;
+      uint8_t* to = d;
+      do {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const int extremes = AlphaExtremesEight(source);
+        if ((extremes & 0xFF) != 0xFF) {
+          auto* at = reinterpret_cast<__m256i*>(to);
+          _mm256_storeu_si256(at, (extremes >> 8) == 0xFF ? source : BlendOverEight(source, _mm256_loadu_si256(at)));
+        }
+        from += 32;
+        to += 32;
+      } while (from != end);
     }
-    PlainTail<&HotRows::alphaOnto4, 4, 4>(d, s, j, width);
+    PlainTail<&HotRows::alphaOnto4, 4, 4>(d, s, blocks * 8, width);
   }
 }
 
