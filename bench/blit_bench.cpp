@@ -269,9 +269,9 @@ KESTRIVAL_BENCH(BENCHMARK(MemcpyFrame));
 int main(int argc, char** argv) {
   return bench::RunWithRatioTable(
       argc, argv,
-      {{"alpha blit onto the 24-bit frame", "Blitter/alpha_24", "Pixman/over_24", 1.0, 0, "",
+      {{"alpha blit onto the 24-bit frame", "Blitter/alpha_24", "Pixman/over_24", 4.0, 0, "",
         [] { return SameFrame<PixmanOver>(Kind::kAlpha, OpaqueFormat, kAlphaTolerance, 3); }},
-       {"alpha blit onto a 32-bit frame", "Blitter/alpha_32", "Pixman/over_32", 1.0, 0, "",
+       {"alpha blit onto a 32-bit frame", "Blitter/alpha_32", "Pixman/over_32", 1.3, 0, "",
         [] { return SameFrame<PixmanOver>(Kind::kAlpha, kFrame32, kAlphaTolerance, 4); }},
        {"colour-key blit onto the 24-bit frame", "Blitter/key_24", "Sdl/key_rle_24", 1.5, 0, "",
         [] { return SameFrame<SdlKeyRle>(Kind::kKey24, OpaqueFormat, 0, 3); }},
