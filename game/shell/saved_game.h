@@ -30,12 +30,13 @@ class SavedGameWorld {
   virtual bool PlaceOpens(const std::string& name) = 0;
   // Replaces the running game by the saved one, which has been checked in full and accepted. Opens the view's
   // offscreen bracket (FinishOpen closes it); clears the game-in-progress flag, greys the menus, leaves and empties
-  // the location history, makes a new current character with the default class and race (for format 11 the
-  // pending spells are emptied too) and sets every saved field (records found by name; an item's charges;
-  // equipment from the inventory by name; effects kept only with a known spell and time left; for format 11 the
-  // equipment bonuses taken off the base values), recalculates, then the global entries, the history and the
-  // masks; resolves the linked record, sets the game in progress and enables the menus. It remembers whether a
-  // game was in progress before.
+  // the location history, leaves the location shown so that none is current (the way back starts from nothing
+  // shown, as from the title, and remembers nothing of the replaced game), makes a new current character with the
+  // default class and race (for format 11 the pending spells are emptied too) and sets every saved field (records
+  // found by name; an item's charges; equipment from the inventory by name; effects kept only with a known spell
+  // and time left; for format 11 the equipment bonuses taken off the base values), recalculates, then the global
+  // entries, the history and the masks; resolves the linked record, sets the game in progress and enables the
+  // menus. It remembers whether a game was in progress before.
   virtual void Apply(const SavedGame& game) = 0;
   // Travels back to the last history entry; false when that fails.
   virtual bool TravelBack() = 0;

@@ -209,6 +209,16 @@ void ShellCommandHost::Apply(const SavedGame& game) {
   ::SetGameInProgress(0);
   ::EnableMenuBar(true);
   LeaveAndClearHistory();
+  // The place the replaced game is shown in goes with its history, so that the saved game goes back to its own
+  // place from nothing shown, as it does from the title. Left current, it would be taken for the place the saved
+  // game comes from: a still screen entered from a map remembers the map as its way back, and the opened game would
+  // carry the replaced game's map (at the new player's off-map cell) under its own places, saved with it and
+  // reached by going back past them. A place left when a game ended would be taken the same way, and the still
+  // screen a game ended on would not be shown again.
+  if (Location* shown = GetCurrentLocation()) {
+    shown->Leave();
+    SetCurrentLocation(nullptr);
+  }
   CreateCurrentCharacter();
   if (game.format == 11) ClearPendingSpells();
   ApplyCharacter(game.character, game.format, GetCurrentCharacter());

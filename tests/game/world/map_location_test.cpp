@@ -1,12 +1,14 @@
 // Map locations entered and left as the player meets them: the player placed by the edge the previous map was
 // left at, a map shown again from under a still screen, maps that are missing or damaged refused before anything
 // changes, the interface's panel that fires only once armed, the player replaced or deleted while a map is shown,
-// a game saved on a map and opened elsewhere, and menu commands that come while a map is read.
+// a game saved on a map and opened elsewhere, a game opened over another that saves back the history it was
+// saved with, and menu commands that come while a map is read.
 #include "game/world/map_location.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -442,6 +444,98 @@ TEST_F(MapLocationTest, AGameOpenedAfterThePlayerLeftItsMapByAnEdgeComesBackOnTh
   EXPECT_EQ(Player().y, 2);
   EXPECT_EQ(Player().facing, 1);
   EXPECT_EQ(GetPendingExit(), kNoExit);
+}
+
+// The places of a history, bottom first, for a failure's message: "kind name (x, y)".
+std::string Places(const std::vector<LocationHistoryEntry>& history) {
+  std::string text;
+  for (const LocationHistoryEntry& entry : history) {
+    text += std::to_string(entry.kind) + " " + entry.location + " (" + std::to_string(entry.x) + ", " +
+            std::to_string(entry.y) + "); ";
+  }
+  return text;
+}
+
+// A game opened over another is the game that was saved: saved again at once, it holds the history it was saved
+// with, whatever place the game it replaced stood on, as it does when opened from the title. Nothing of the
+// replaced game is remembered under the saved places, so going back past them leads nowhere.
+TEST_F(MapLocationTest, AGameOpenedOverAnotherSavesBackTheHistoryItWasSavedWith) {
+  AddMap("Field", MapOf(kField));
+  AddMap("Moor", MapOf(kField));
+  AddScreen("Hut");
+  Start();
+  ShellCommandHost& host = GetShellCommandHost();
+  // Nothing shown and nothing remembered, as at start-up.
+  auto nowhere = [&] {
+    LocationHistory::Clear();
+    host.LeaveAllLocations();
+    SetCurrentLocation(nullptr);
+  };
+  using Play = std::function<void()>;
+  const Play nothing = [] {};
+  const Play onTheHut = [&] { Find("Hut")->Enter(); };
+  const Play onTheField = [&] { EnterAt("Field", 4, 2); };
+  const Play onTheHutFromTheField = [&] {
+    onTheField();
+    onTheHut();
+  };
+  const Play onTheMoor = [&] { EnterAt("Moor", 2, 1); };
+  const Play onTheHutFromTheMoor = [&] {
+    onTheMoor();
+    onTheHut();
+  };
+  const Play onTheFieldElsewhere = [&] { EnterAt("Field", 1, 3); };
+  // A game that ended leaves every place, and the place it was shown in stays the current one.
+  const Play endedOnTheMoor = [&] {
+    onTheMoor();
+    host.LeaveAllLocations();
+  };
+  const Play endedOnTheHut = [&] {
+    onTheHut();
+    host.LeaveAllLocations();
+  };
+  struct Case {
+    const char* what;
+    Play saved;     // where the saved game was played to
+    Play replaced;  // where the game it is opened over stands
+  } cases[] = {
+      {"saved on a still screen, opened over a game on a map", onTheHut, onTheMoor},
+      {"saved on a still screen, opened over a still screen over a map", onTheHut, onTheHutFromTheMoor},
+      {"saved on a map, opened over a still screen over a map", onTheField, onTheHutFromTheMoor},
+      {"saved on a still screen over a map, opened over another map", onTheHutFromTheField, onTheMoor},
+      {"saved on a still screen over a map, opened over that map", onTheHutFromTheField, onTheFieldElsewhere},
+      {"saved on a still screen, opened from the title at start-up", onTheHut, nothing},
+      {"saved on a still screen, opened from the title after a game on a map", onTheHut, endedOnTheMoor},
+      {"saved on a still screen, opened from the title after a game on it", onTheHut, endedOnTheHut},
+  };
+  // The older format takes its own steps on the way back ("OpenGameExit" before the travel): the game read from a
+  // file is put in place as each format would put it.
+  for (const int16_t format : {kSavedGameFormat, int16_t{11}}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + ", format " + std::to_string(format);
+      nowhere();
+      c.saved();
+      SavedGame captured;
+      host.Capture(&captured);
+      std::vector<uint8_t> file;
+      ASSERT_EQ(BuildSavedGameFile(captured, host.ScenarioIdentity(), 7000, &file), SavedGameError::kNone) << what;
+      SavedGame saved;
+      ASSERT_EQ(ParseSavedGame(file.data(), file.size(), host.ScenarioIdentity(), &saved), SavedGameError::kNone);
+      ASSERT_FALSE(saved.history.empty()) << what;
+      saved.format = format;
+
+      nowhere();
+      c.replaced();
+      ASSERT_EQ(ApplySavedGame(host, saved), SavedGameError::kNone) << what;
+      ASSERT_TRUE(IsCurrent(saved.history.back().location)) << what;
+      EXPECT_TRUE(GetCurrentLocation()->IsActive()) << what;
+      EXPECT_EQ(LocationHistory::Count(), static_cast<int32_t>(saved.history.size()) - 1) << what;
+      SavedGame again;
+      host.Capture(&again);
+      EXPECT_EQ(again.history, saved.history)
+          << what << ": " << Places(again.history) << "saved " << Places(saved.history);
+    }
+  }
 }
 
 // A menu command given (by its accelerator or the menu) once the reading of a map has come to the phase named:
