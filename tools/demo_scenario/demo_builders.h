@@ -25,7 +25,6 @@ enum EngineCommand : int {
   kEndGame = 6,
   kQuit = 7,
   kSpellCasting = 8,
-  kResume = 11,
   kJournal = 17,
 };
 

@@ -447,13 +447,13 @@ TEST_F(DemoPlayTest, ReturnOnTheQuestionBeforeANewGameOrTheEndKeepsTheGame) {
 }
 
 // Ctrl+Q during a game offers to save it before the program ends: Return takes "Save", the game is kept in the
-// file chosen, a message says so, and the program ends once it is read. The offer's way back is its last choice.
-// With no game in progress the program ends without a question.
+// file chosen, a message says so, and the program ends once it is read. The offer's other choice quits without
+// saving; there is no third. With no game in progress the program ends without a question.
 TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
   const std::string savePath = temp_.WindowsPath("Wren.ksv");
   for (const bool inGame : {false, true}) {
     SCOPED_TRACE(inGame);
-    std::string question, firstChoice, lastChoice;
+    std::string question, firstChoice, secondChoice, thirdChoice;
     std::vector<InputStep> steps;
     if (inGame) {
       steps = Join({NewGame("Wren", "human", "fighter"),
@@ -461,7 +461,8 @@ TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
                      Reach("the offer", [] { return TopLayout() == 1; }), Wait(4), Do([&] {
                        question = MessageShown();
                        firstChoice = Top<MessageDialog>()->ChoiceCaption(1);
-                       lastChoice = Top<MessageDialog>()->ChoiceCaption(3);
+                       secondChoice = Top<MessageDialog>()->ChoiceCaption(2);
+                       thirdChoice = Top<MessageDialog>()->ChoiceCaption(3);
                        HostTestAnswerFileChooser(savePath.c_str());
                      }),
                      KeyDown(VK_RETURN), KeyUp(VK_RETURN), SavedSign("Wren.ksv")}});
@@ -477,15 +478,15 @@ TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
     if (inGame) {
       EXPECT_NE(question.find("Save"), std::string::npos) << question;
       EXPECT_EQ(firstChoice, "Save");
-      EXPECT_EQ(lastChoice, "Keep playing");
+      EXPECT_EQ(secondChoice, "Quit without saving");
+      EXPECT_EQ(thirdChoice, "");
     }
   }
 }
 
 // A quit never ends a game that was not saved unless the player says so. Closing the window during a game asks as
-// Ctrl+Q does; "Keep playing", "Save" with the file chooser cancelled, and a save that fails (its message names the
-// cause) each leave the game running where it was. Then closing the window and "Quit without saving" ends the
-// program.
+// Ctrl+Q does; "Save" with the file chooser cancelled, and a save that fails (its message names the cause), each
+// leave the game running where it was. Then closing the window and "Quit without saving" ends the program.
 TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
   const std::string nowhere = temp_.WindowsPath("no such folder/Wren.ksv");
   const auto closeWindow = [this] { return Do([] { HostTestCloseWindow(MainWindowHandle()); }); };
@@ -493,11 +494,11 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
   struct Case {
     const char* what;
     bool byClose;
-    const char* chooserAnswer;  // "Save" and this answer; null: "Keep playing"
+    const char* chooserAnswer;  // "Save" and this answer ("": the chooser cancelled)
     size_t boxes;
   };
   const Case cases[] = {
-      {"the window closed, then Keep playing", true, nullptr, 0},
+      {"the window closed, Save, the chooser cancelled", true, "", 0},
       {"Ctrl+Q, Save, the chooser cancelled", false, "", 0},
       {"Ctrl+Q, Save, the save failed", false, nowhere.c_str(), 1},
   };
@@ -514,14 +515,10 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
     steps.push_back(Reach("the question", [] { return TopLayout() == 1; }));
     steps.push_back(Wait(4));
     steps.push_back(Do([&] { question = MessageShown(); }));
-    if (c.chooserAnswer == nullptr) {
-      steps.push_back(ClickOn(3));
-    } else {
-      const std::string answer = c.chooserAnswer;
-      steps.push_back(Do([answer] { HostTestAnswerFileChooser(answer.empty() ? nullptr : answer.c_str()); }));
-      steps.push_back(KeyDown(VK_RETURN));
-      steps.push_back(KeyUp(VK_RETURN));
-    }
+    const std::string answer = c.chooserAnswer;
+    steps.push_back(Do([answer] { HostTestAnswerFileChooser(answer.empty() ? nullptr : answer.c_str()); }));
+    steps.push_back(KeyDown(VK_RETURN));
+    steps.push_back(KeyUp(VK_RETURN));
     const size_t boxes = c.boxes;
     steps.push_back(Reach("the game runs on", [boxes] {
       return Quiet() && HostTestMessageBoxes().size() == boxes && IsGameInProgress() && Here() == "village";
