@@ -153,14 +153,14 @@ void AddScreenButtonPlaces(sw::ScenarioFiles& files) {
 void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   config.menuLists[0] = sw::MenuListSpec{"Help", {{"How to play/h", "HowToPlay"}}};
   config.menuLists[1] = sw::MenuListSpec{
-      "File", {{"New/n", "MenuNew"}, {"Open/o", "MenuOpen"}, {"Save/s", "MenuSave"}, {"End game/e", "MenuEnd"}, {"-", ""}}};
+      "File", {{"New/n", kNewGameEvent}, {"Open/o", "MenuOpen"}, {"Save/s", "MenuSave"}, {"End game/e", "MenuEnd"}, {"-", ""}}};
   config.menuLists[2] = sw::MenuListSpec{"Game",
                                          {{"Inventory/i", "MenuInventory"},
                                           {"Character/k", "MenuCharacter"},
                                           {"Spells/m", "MenuSpells"},
                                           {"Journal/j", "MenuJournal"}}};
   const std::pair<const char*, EngineCommand> commands[] = {
-      {"MenuNew", kNewGame},         {"MenuOpen", kOpenGame},           {"MenuSave", kSaveGame},
+      {kNewGameEvent, kNewGame},     {"MenuOpen", kOpenGame},           {"MenuSave", kSaveGame},
       {"MenuEnd", kEndGame},         {"MenuInventory", kInventory},     {"MenuCharacter", kCharacterSheet},
       {"MenuSpells", kSpellCasting}, {"MenuJournal", kJournal}};
   for (const auto& [event, command] : commands) {
@@ -173,7 +173,7 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   // A new game, a saved game or the end of the game from the menu throws the running game away: with a game in
   // progress they ask first, and "Keep playing", the first choice (Return takes it), leaves the game as it is. A new
   // game ends the running one first: that end passes without the end screen.
-  AddEvent(files, "MenuNew",
+  AddEvent(files, kNewGameEvent,
            {{If(std::string(kGameInProgress) + ",is equal to,0", "new", "ask")},
             {Labelled("ask", Say("Begin a new game? The game you are playing ends here, and what you have not saved "
                                  "of it is lost.",

@@ -3,9 +3,9 @@
 // journal; the whole tale, a fighter who buys the sword, slays the wolf of the meadow and hears the end at the shrine;
 // the road east to the meadow and its west edge back; the shrine, which offers rest until the wolf has fallen, then
 // tells the end of the tale once with the offer of a new game, a saved game or playing on, and then speaks as after the
-// end; the tale's new game and saved game, which follow at once; and the player's fall, which ends the game with the
-// offer of a new one. Each step waits for a state of the game within a bound of frames and fails naming its step.
-// Frames of the places are written into "demo_frames/" of the working folder for a look by hand.
+// end; the tale's new game, which asks first as Ctrl+N does, and its saved game; and the player's fall, which ends the
+// game with the offer of a new one. Each step waits for a state of the game within a bound of frames and fails naming
+// its step. Frames of the places are written into "demo_frames/" of the working folder for a look by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,10 +319,10 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
   EXPECT_NE(seen.afterTale.find("rest"), std::string::npos);
 }
 
-TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen) {
+TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameBeginWithoutTheEndScreen) {
   const std::string savePath = temp_.WindowsPath("Wren.ksv");
-  // The tale's second choice begins a new game (its player made anew), its third opens the game saved in the
-  // village; neither shows the end screen on the way.
+  // The tale's second choice begins a new game (its player made anew) once its question is answered with "New
+  // game", its third opens the game saved in the village; neither shows the end screen on the way.
   struct Case {
     int32_t choice;
     std::string player;
@@ -338,7 +338,9 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
     };
     std::vector<InputStep> next;
     if (test.choice == 2) {
-      next = Join({{Reach("the new player's name",
+      next = Join({{Reach("the question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }),
+                    Wait(4), ClickOn(2),
+                    Reach("the new player's name",
                           [noEndScreen] {
                             noEndScreen();
                             return TopLayout() == 4;
@@ -382,6 +384,50 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
     EXPECT_EQ(ParseInt(seen.wolf), 0);
     EXPECT_EQ(ParseInt(seen.told), 0);
   }
+}
+
+// The tale's "New game" asks first, with Ctrl+N's question: what has not been saved of the game is lost. Return
+// takes its first choice, "Keep playing", and the game goes on where it was, its tale told.
+TEST_F(DemoPlayTest, TheTalesNewGameAsksAsCtrlNDoesAndItsFirstChoiceKeepsTheGame) {
+  struct Seen {
+    std::string menuQuestion, taleQuestion, firstChoice, player, place, told;
+    bool playing = false;
+  } seen;
+  const auto question = [this](std::string& text) {
+    return std::vector<InputStep>{
+        Reach("the question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }), Wait(4),
+        Do([&text] { text = MessageShown(); }), KeyDown(VK_RETURN), KeyUp(VK_RETURN)};
+  };
+  std::vector<InputStep> steps = Join({
+      NewGame("Wren", "human", "fighter"),
+      {KeyDown(VK_CONTROL), KeyDown('N'), KeyUp('N'), KeyUp(VK_CONTROL)},
+      question(seen.menuQuestion),
+      {Reach("the menu's question answered", Quiet)},
+      ToTheMeadow(),
+      {Open([] { CallEventName("WolfFalls"); })},
+      Read("the wolf's fall", "wolf falls"),
+      {ToTheStones(), Reach("the tale", [] { return MessageShown().find("tale ends") != std::string::npos; }),
+       Wait(4), ClickOn(2),
+       Reach("the tale's question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }),
+       Do([&] { seen.firstChoice = Top<MessageDialog>()->ChoiceCaption(1); })},
+      question(seen.taleQuestion),
+      {Reach("the tale's question answered", Quiet), Wait(10), Do([&] {
+         seen.playing = IsGameInProgress();
+         seen.player = GetCurrentCharacter() != nullptr ? GetCurrentCharacter()->GetName() : "";
+         seen.place = Here();
+         seen.told = Global("gb_told");
+       })},
+  });
+  EXPECT_EQ(Play(std::move(steps)), 0);
+  EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+  EXPECT_NE(seen.menuQuestion.find("lost"), std::string::npos) << seen.menuQuestion;
+  EXPECT_EQ(seen.taleQuestion, seen.menuQuestion);
+  EXPECT_EQ(seen.firstChoice, "Keep playing");
+  EXPECT_TRUE(seen.playing);
+  EXPECT_EQ(seen.player, "Wren");
+  EXPECT_EQ(seen.place, "meadow");
+  EXPECT_EQ(seen.told, "1");
+  EXPECT_TRUE(HostTestMessageBoxes().empty());
 }
 
 // Ctrl+N during a game asks first; its second choice ends the game and begins a new one at once: the end of the game
