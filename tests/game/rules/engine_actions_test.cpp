@@ -229,7 +229,9 @@ TEST_F(EngineActionsTest, AQuitWhoseEventResumesTheGameStillQuits) {
     Run("Quit");
     EXPECT_EQ(IsGameInProgress(), !c.quits);
     EXPECT_EQ((GetRunState() & kRunRunning) != 0, !c.quits);
-    if (c.quits) EXPECT_EQ(GetRunState() & kRunPaused, 0u) << "the resume lifts the pause";
+    if (c.quits) {
+      EXPECT_EQ(GetRunState() & kRunPaused, 0u) << "the resume lifts the pause";
+    }
   }
   // The resuming events ran to their ends; the save ended the quit's event.
   EXPECT_EQ(Global("gb_order"), "qfq");
