@@ -5,8 +5,7 @@
 // event of an ended game runs before the rest of the event that ended it. The character they replace or delete
 // may still be in use by the event's cause (an item used, a weapon's blow); only its deletion waits until the
 // outermost event and every character operation have returned (character.h). After a command that opens a modal
-// dialog the map's timers move past the time it was open. Resuming the game while the quit's "QuitGame" event asks
-// keeps the game: the quit stops after the event.
+// dialog the map's timers move past the time it was open.
 #include <memory>
 
 #include "game/dialogs/character_creation_dialog.h"
@@ -92,8 +91,6 @@ void RunEngineAction(const ScriptAction& action) {
     case 11:
       ShiftMapTimers();
       SetPauseState(false, false);
-      // Resumed while its quit asks: the player keeps playing, and the game runs on after the quit's event.
-      KeepGameOnQuit();
       return;
     case 12: SetPauseState(!Paused(), false); return;
     case 13:

@@ -22,13 +22,18 @@ std::string& PlayerSpriteName() {
 bool clickPathing = true;
 bool keyboardMovement = true;
 
-// The quit under way: set while its "QuitGame" event runs, with whether something during the event kept the game (a
-// save asked for that did not complete, the scenario's resume).
+// The quit under way: set while its "QuitGame" event runs, with whether a save asked for during the event was
+// cancelled or failed, which keeps the game.
 struct QuitUnderWay {
   bool running = false;
   bool keepGame = false;
 };
 QuitUnderWay quit;
+
+// A save that did not complete: during "QuitGame" the game in progress is kept, and the quit stops after the event.
+void KeepGameOnQuit() {
+  if (quit.running) quit.keepGame = true;
+}
 
 // The end of a game in progress, shared by ending and quitting. Ending greys the menus that need a game once none
 // is in progress (before the locations are left, whose events may show messages under them); quitting has
@@ -130,7 +135,7 @@ void QuitGameCommand(GameCommandHost& host) {
   const bool keepGame = quit.keepGame;
   quit = QuitUnderWay{};
   // A game that the event kept runs on, with its menus back: a save asked for on the way out that was cancelled or
-  // failed, or the player's choice to keep playing, would otherwise end the game unsaved (lost).
+  // failed would otherwise end the game unsaved (lost).
   if (keepGame && host.IsGameInProgress() && host.IsRunning()) {
     host.EnableMenuBar(false);
     return;
@@ -157,10 +162,6 @@ void SaveGameCommand(GameCommandHost& host) {
   if (!path.empty()) SaveName() = path;
   if (SaveGameTo(host, stream->GetFolder(), stream->GetPath().c_str()) != SavedGameError::kNone) KeepGameOnQuit();
   host.ResetInput();
-}
-
-void KeepGameOnQuit() {
-  if (quit.running) quit.keepGame = true;
 }
 
 void OpenGameCommand(GameCommandHost& host) {

@@ -71,13 +71,10 @@ std::string DefaultSavedGameName(const std::string& characterName);
 void NewGameCommand(GameCommandHost& host);
 // Ends the game in progress: leaves its locations, runs "EndGame" and deletes the character.
 void EndGameCommand(GameCommandHost& host);
-// Runs "QuitGame", ends a game in progress and stops the main loop. A game that the event kept (KeepGameOnQuit)
-// runs on instead, with its menus back; a quit asked while "QuitGame" runs does nothing.
+// Runs "QuitGame", ends a game in progress and stops the main loop. A save asked for during the event that is
+// cancelled or fails keeps the game instead: it runs on, with its menus back. A quit asked while "QuitGame" runs
+// does nothing.
 void QuitGameCommand(GameCommandHost& host);
-// While "QuitGame" runs: the game in progress is kept, and the quit stops after the event. A save asked for during
-// the event that is cancelled or fails keeps it, and so does the scenario's resume of the game ("Keep playing").
-// Nothing at other times.
-void KeepGameOnQuit();
 
 // The picture of the player's map sprite; an empty name stands for the scenario's default one.
 void SetPlayerSpriteName(GameCommandHost& host, const std::string& name);

@@ -25,7 +25,6 @@ enum EngineCommand : int {
   kEndGame = 6,
   kQuit = 7,
   kSpellCasting = 8,
-  kResume = 11,
   kJournal = 17,
 };
 
@@ -63,6 +62,8 @@ inline constexpr const char* kPlayerClass = "gb_class";
 inline constexpr int kWalkingSpeed = 5;
 // The condition that holds while a game is in progress.
 inline constexpr const char* kGameInProgress = "GameInProgress";
+// The event of File > New (Ctrl+N): a new game, which with a game in progress asks before that game is thrown away.
+inline constexpr const char* kNewGameEvent = "MenuNew";
 
 // The builders, each in a file of its name.
 void AddStory(sw::ScenarioFiles& files, sw::ConfigSpec& config);    // title, menus, help, new game, end

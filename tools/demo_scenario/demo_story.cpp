@@ -3,7 +3,7 @@
 // it is done), the help, the making of a new player ("NewGame": a screen of its own under the dialogs), the start of
 // a new game ("Main": level 1, a potion, some gold, the mage's first spell, then the village), the end of a game
 // ("EndGame": the end screen, which tells how the tale ended; nothing when it is the end of a game that a chosen new
-// game replaces) and quitting ("QuitGame": the offer to save the game in progress, or to keep playing).
+// game replaces) and quitting ("QuitGame": the offer to save the game in progress first).
 //
 // The title and the end screens are still screens whose pictures show three buttons: a new game, a saved game and
 // quitting. Each button is a hotspot leading to a place that only gives its command, so the screen stays where it
@@ -153,14 +153,14 @@ void AddScreenButtonPlaces(sw::ScenarioFiles& files) {
 void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   config.menuLists[0] = sw::MenuListSpec{"Help", {{"How to play/h", "HowToPlay"}}};
   config.menuLists[1] = sw::MenuListSpec{
-      "File", {{"New/n", "MenuNew"}, {"Open/o", "MenuOpen"}, {"Save/s", "MenuSave"}, {"End game/e", "MenuEnd"}, {"-", ""}}};
+      "File", {{"New/n", kNewGameEvent}, {"Open/o", "MenuOpen"}, {"Save/s", "MenuSave"}, {"End game/e", "MenuEnd"}, {"-", ""}}};
   config.menuLists[2] = sw::MenuListSpec{"Game",
                                          {{"Inventory/i", "MenuInventory"},
                                           {"Character/k", "MenuCharacter"},
                                           {"Spells/m", "MenuSpells"},
                                           {"Journal/j", "MenuJournal"}}};
   const std::pair<const char*, EngineCommand> commands[] = {
-      {"MenuNew", kNewGame},         {"MenuOpen", kOpenGame},           {"MenuSave", kSaveGame},
+      {kNewGameEvent, kNewGame},     {"MenuOpen", kOpenGame},           {"MenuSave", kSaveGame},
       {"MenuEnd", kEndGame},         {"MenuInventory", kInventory},     {"MenuCharacter", kCharacterSheet},
       {"MenuSpells", kSpellCasting}, {"MenuJournal", kJournal}};
   for (const auto& [event, command] : commands) {
@@ -173,7 +173,7 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   // A new game, a saved game or the end of the game from the menu throws the running game away: with a game in
   // progress they ask first, and "Keep playing", the first choice (Return takes it), leaves the game as it is. A new
   // game ends the running one first: that end passes without the end screen.
-  AddEvent(files, "MenuNew",
+  AddEvent(files, kNewGameEvent,
            {{If(std::string(kGameInProgress) + ",is equal to,0", "new", "ask")},
             {Labelled("ask", Say("Begin a new game? The game you are playing ends here, and what you have not saved "
                                  "of it is lost.",
@@ -197,12 +197,12 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
             0});
   // Quitting with a game in progress (Ctrl+Q, closing the window) offers to save it first; "Save" is the first
   // choice, so Return keeps the game. The program ends once the game is saved or the player quits without saving; a
-  // save cancelled or failed, or "Keep playing" (which resumes the game), leaves the game running.
+  // save cancelled (the way back to the game) or failed leaves the game running.
   AddEvent(files, "QuitGame",
            {{If(std::string(kGameInProgress) + ",is equal to,1", "ask", "")},
             {Labelled("ask", Say("Save the game before you go? What you have not saved of it is lost.",
-                                 {{"Save", "save"}, {"Quit without saving", ""}, {"Keep playing", "keep"}})),
-             Labelled("save", Engine(kSaveGame)), Labelled("keep", Engine(kResume))},
+                                 {{"Save", "save"}, {"Quit without saving", ""}})),
+             Labelled("save", Engine(kSaveGame))},
             0});
   // A game saved says so; a save that failed has told its cause instead.
   AddEvent(files, "SaveGameExit", {{Say("Your game is saved.")}, {}, 0});

@@ -205,6 +205,39 @@ TEST_F(EngineActionsTest, PauseHeldFlagAndUnknownCommands) {
   EXPECT_EQ(Global("gb_order"), std::string(11, '+'));
 }
 
+// Resuming the game during the quit's own event (to lift a pause before a farewell), in the event or in one it calls,
+// only resumes: the quit still ends the game and the main loop. A save asked for there and cancelled keeps the game.
+TEST_F(EngineActionsTest, AQuitWhoseEventResumesTheGameStillQuits) {
+  struct Case {
+    const char* how;  // what the quit's event does
+    bool quits;
+  } cases[] = {{"resume", true}, {"call", true}, {"save", false}};
+  Config().globalNames.push_back("gb_how");
+  AddEvent("QuitGame", {{If("gb_how,is equal to,resume", "resume", ""), If("gb_how,is equal to,call", "call", ""),
+                         If("gb_how,is equal to,save", "save", ""), Append("q")},
+                        {Labelled("resume", Engine("11")), Labelled("call", Call("Farewell")),
+                         Labelled("save", Engine("1"))}});
+  AddEvent("Farewell", {{Engine("11"), Append("f")}});
+  AddEvent("Quit", {{Engine("10"), Engine("7")}});
+  Load();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetGlobal("gb_how", c.how);
+    SetGameInProgress(1);
+    SetRunStateBits(kRunRunning);
+    HostTestAnswerFileChooser(nullptr);
+    Run("Quit");
+    EXPECT_EQ(IsGameInProgress(), !c.quits);
+    EXPECT_EQ((GetRunState() & kRunRunning) != 0, !c.quits);
+    if (c.quits) {
+      EXPECT_EQ(GetRunState() & kRunPaused, 0u) << "the resume lifts the pause";
+    }
+  }
+  // The resuming events ran to their ends; the save ended the quit's event.
+  EXPECT_EQ(Global("gb_order"), "qfq");
+  SetPauseState(false, false);
+}
+
 TEST_F(EngineActionsTest, TheDisplayModeIsKeptInThePreferences) {
   for (const char* command : {"15", "16"}) RunCommand(command);
   Load();

@@ -302,9 +302,8 @@ TEST_F(GameCommands, EndAndQuit) {
   }
 }
 
-// A quit whose event asks for a save goes on only once the game is saved; a save cancelled or failed, or the
-// scenario's resume of the game, keeps the game running with its menus back. A quit asked while the event runs
-// asks nothing more.
+// A quit whose event asks for a save goes on only once the game is saved; a save cancelled or failed keeps the game
+// running with its menus back. A quit asked while the event runs asks nothing more.
 TEST_F(GameCommands, AQuitEndsTheGameOnlyWhenItsEventDidNotKeepIt) {
   const std::string missingFolder = temp_.WindowsPath("missing/Aldra.ksv");
   const Log kept = {"grey menus", "event QuitGame", "menus"};
@@ -327,7 +326,6 @@ TEST_F(GameCommands, AQuitEndsTheGameOnlyWhenItsEventDidNotKeepIt) {
          HostTestAnswerFileChooser(temp_.WindowsPath("Aldra.ksv").c_str());
          SaveGameCommand(host);
        }, saved, false},
-      {"game resumed", [](GameCommandHost&) { KeepGameOnQuit(); }, kept, false},
       {"quit again", [](GameCommandHost& host) { QuitGameCommand(host); }, saved, false},
   };
   for (const Case& c : cases) {
@@ -347,11 +345,10 @@ TEST_F(GameCommands, AQuitEndsTheGameOnlyWhenItsEventDidNotKeepIt) {
     EXPECT_EQ(host_.log, c.expected);
     EXPECT_EQ(!host_.alerts.empty() || !HostTestMessageBoxes().empty(), c.alert);
   }
-  // Kept games do not carry their keeping over to the next quit, nor does a save or a resume outside a quit.
+  // Kept games do not carry their keeping over to the next quit, nor does a save cancelled outside a quit.
   host_.scripts.clear();
   HostTestAnswerFileChooser(nullptr);
   SaveGameCommand(host_);
-  KeepGameOnQuit();
   host_.log.clear();
   host_.inProgress = true;
   host_.loopRunning = true;

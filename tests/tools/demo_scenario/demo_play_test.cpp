@@ -3,9 +3,9 @@
 // journal; the whole tale, a fighter who buys the sword, slays the wolf of the meadow and hears the end at the shrine;
 // the road east to the meadow and its west edge back; the shrine, which offers rest until the wolf has fallen, then
 // tells the end of the tale once with the offer of a new game, a saved game or playing on, and then speaks as after the
-// end; the tale's new game and saved game, which follow at once; and the player's fall, which ends the game with the
-// offer of a new one. Each step waits for a state of the game within a bound of frames and fails naming its step.
-// Frames of the places are written into "demo_frames/" of the working folder for a look by hand.
+// end; the tale's new game, which asks first as Ctrl+N does, and its saved game; and the player's fall, which ends the
+// game with the offer of a new one. Each step waits for a state of the game within a bound of frames and fails naming
+// its step. Frames of the places are written into "demo_frames/" of the working folder for a look by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,10 +319,10 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
   EXPECT_NE(seen.afterTale.find("rest"), std::string::npos);
 }
 
-TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen) {
+TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameBeginWithoutTheEndScreen) {
   const std::string savePath = temp_.WindowsPath("Wren.ksv");
-  // The tale's second choice begins a new game (its player made anew), its third opens the game saved in the
-  // village; neither shows the end screen on the way.
+  // The tale's second choice begins a new game (its player made anew) once its question is answered with "New
+  // game", its third opens the game saved in the village; neither shows the end screen on the way.
   struct Case {
     int32_t choice;
     std::string player;
@@ -338,7 +338,9 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
     };
     std::vector<InputStep> next;
     if (test.choice == 2) {
-      next = Join({{Reach("the new player's name",
+      next = Join({{Reach("the question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }),
+                    Wait(4), ClickOn(2),
+                    Reach("the new player's name",
                           [noEndScreen] {
                             noEndScreen();
                             return TopLayout() == 4;
@@ -382,6 +384,50 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameFollowAtOnceWithoutTheEndScreen)
     EXPECT_EQ(ParseInt(seen.wolf), 0);
     EXPECT_EQ(ParseInt(seen.told), 0);
   }
+}
+
+// The tale's "New game" asks first, with Ctrl+N's question: what has not been saved of the game is lost. Return
+// takes its first choice, "Keep playing", and the game goes on where it was, its tale told.
+TEST_F(DemoPlayTest, TheTalesNewGameAsksAsCtrlNDoesAndItsFirstChoiceKeepsTheGame) {
+  struct Seen {
+    std::string menuQuestion, taleQuestion, firstChoice, player, place, told;
+    bool playing = false;
+  } seen;
+  const auto question = [this](std::string& text) {
+    return std::vector<InputStep>{
+        Reach("the question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }), Wait(4),
+        Do([&text] { text = MessageShown(); }), KeyDown(VK_RETURN), KeyUp(VK_RETURN)};
+  };
+  std::vector<InputStep> steps = Join({
+      NewGame("Wren", "human", "fighter"),
+      {KeyDown(VK_CONTROL), KeyDown('N'), KeyUp('N'), KeyUp(VK_CONTROL)},
+      question(seen.menuQuestion),
+      {Reach("the menu's question answered", Quiet)},
+      ToTheMeadow(),
+      {Open([] { CallEventName("WolfFalls"); })},
+      Read("the wolf's fall", "wolf falls"),
+      {ToTheStones(), Reach("the tale", [] { return MessageShown().find("tale ends") != std::string::npos; }),
+       Wait(4), ClickOn(2),
+       Reach("the tale's question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }),
+       Do([&] { seen.firstChoice = Top<MessageDialog>()->ChoiceCaption(1); })},
+      question(seen.taleQuestion),
+      {Reach("the tale's question answered", Quiet), Wait(10), Do([&] {
+         seen.playing = IsGameInProgress();
+         seen.player = GetCurrentCharacter() != nullptr ? GetCurrentCharacter()->GetName() : "";
+         seen.place = Here();
+         seen.told = Global("gb_told");
+       })},
+  });
+  EXPECT_EQ(Play(std::move(steps)), 0);
+  EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+  EXPECT_NE(seen.menuQuestion.find("lost"), std::string::npos) << seen.menuQuestion;
+  EXPECT_EQ(seen.taleQuestion, seen.menuQuestion);
+  EXPECT_EQ(seen.firstChoice, "Keep playing");
+  EXPECT_TRUE(seen.playing);
+  EXPECT_EQ(seen.player, "Wren");
+  EXPECT_EQ(seen.place, "meadow");
+  EXPECT_EQ(seen.told, "1");
+  EXPECT_TRUE(HostTestMessageBoxes().empty());
 }
 
 // Ctrl+N during a game asks first; its second choice ends the game and begins a new one at once: the end of the game
@@ -447,13 +493,13 @@ TEST_F(DemoPlayTest, ReturnOnTheQuestionBeforeANewGameOrTheEndKeepsTheGame) {
 }
 
 // Ctrl+Q during a game offers to save it before the program ends: Return takes "Save", the game is kept in the
-// file chosen, a message says so, and the program ends once it is read. The offer's way back is its last choice.
-// With no game in progress the program ends without a question.
+// file chosen, a message says so, and the program ends once it is read. The offer's other choice quits without
+// saving; there is no third. With no game in progress the program ends without a question.
 TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
   const std::string savePath = temp_.WindowsPath("Wren.ksv");
   for (const bool inGame : {false, true}) {
     SCOPED_TRACE(inGame);
-    std::string question, firstChoice, lastChoice;
+    std::string question, firstChoice, secondChoice, thirdChoice;
     std::vector<InputStep> steps;
     if (inGame) {
       steps = Join({NewGame("Wren", "human", "fighter"),
@@ -461,7 +507,8 @@ TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
                      Reach("the offer", [] { return TopLayout() == 1; }), Wait(4), Do([&] {
                        question = MessageShown();
                        firstChoice = Top<MessageDialog>()->ChoiceCaption(1);
-                       lastChoice = Top<MessageDialog>()->ChoiceCaption(3);
+                       secondChoice = Top<MessageDialog>()->ChoiceCaption(2);
+                       thirdChoice = Top<MessageDialog>()->ChoiceCaption(3);
                        HostTestAnswerFileChooser(savePath.c_str());
                      }),
                      KeyDown(VK_RETURN), KeyUp(VK_RETURN), SavedSign("Wren.ksv")}});
@@ -477,15 +524,15 @@ TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
     if (inGame) {
       EXPECT_NE(question.find("Save"), std::string::npos) << question;
       EXPECT_EQ(firstChoice, "Save");
-      EXPECT_EQ(lastChoice, "Keep playing");
+      EXPECT_EQ(secondChoice, "Quit without saving");
+      EXPECT_EQ(thirdChoice, "");
     }
   }
 }
 
 // A quit never ends a game that was not saved unless the player says so. Closing the window during a game asks as
-// Ctrl+Q does; "Keep playing", "Save" with the file chooser cancelled, and a save that fails (its message names the
-// cause) each leave the game running where it was. Then closing the window and "Quit without saving" ends the
-// program.
+// Ctrl+Q does; "Save" with the file chooser cancelled, and a save that fails (its message names the cause), each
+// leave the game running where it was. Then closing the window and "Quit without saving" ends the program.
 TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
   const std::string nowhere = temp_.WindowsPath("no such folder/Wren.ksv");
   const auto closeWindow = [this] { return Do([] { HostTestCloseWindow(MainWindowHandle()); }); };
@@ -493,11 +540,11 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
   struct Case {
     const char* what;
     bool byClose;
-    const char* chooserAnswer;  // "Save" and this answer; null: "Keep playing"
+    const char* chooserAnswer;  // "Save" and this answer ("": the chooser cancelled)
     size_t boxes;
   };
   const Case cases[] = {
-      {"the window closed, then Keep playing", true, nullptr, 0},
+      {"the window closed, Save, the chooser cancelled", true, "", 0},
       {"Ctrl+Q, Save, the chooser cancelled", false, "", 0},
       {"Ctrl+Q, Save, the save failed", false, nowhere.c_str(), 1},
   };
@@ -514,14 +561,10 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
     steps.push_back(Reach("the question", [] { return TopLayout() == 1; }));
     steps.push_back(Wait(4));
     steps.push_back(Do([&] { question = MessageShown(); }));
-    if (c.chooserAnswer == nullptr) {
-      steps.push_back(ClickOn(3));
-    } else {
-      const std::string answer = c.chooserAnswer;
-      steps.push_back(Do([answer] { HostTestAnswerFileChooser(answer.empty() ? nullptr : answer.c_str()); }));
-      steps.push_back(KeyDown(VK_RETURN));
-      steps.push_back(KeyUp(VK_RETURN));
-    }
+    const std::string answer = c.chooserAnswer;
+    steps.push_back(Do([answer] { HostTestAnswerFileChooser(answer.empty() ? nullptr : answer.c_str()); }));
+    steps.push_back(KeyDown(VK_RETURN));
+    steps.push_back(KeyUp(VK_RETURN));
     const size_t boxes = c.boxes;
     steps.push_back(Reach("the game runs on", [boxes] {
       return Quiet() && HostTestMessageBoxes().size() == boxes && IsGameInProgress() && Here() == "village";
