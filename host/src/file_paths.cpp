@@ -168,8 +168,11 @@ DWORD HostErrorFromErrno(int error, const std::string& posixPath) {
                                                                           : ERROR_PATH_NOT_FOUND;
     }
     case ENOTDIR:
-    case ELOOP:
       return ERROR_PATH_NOT_FOUND;
+    // A symbolic link that leads back to itself, or through too many others: the item is there, but what it
+    // stands for cannot be reached.
+    case ELOOP:
+      return ERROR_CANT_RESOLVE_FILENAME;
     case EACCES:
     case EPERM:
     case EISDIR:

@@ -15,7 +15,10 @@ namespace {
 
 constexpr uint32_t kPreloadInterval = 500;  // milliseconds between two preload steps
 
-bool IsLookupMiss(PlatformError error) { return error <= kPlatformErrBadFileName && error >= kPlatformErrFileNotFound; }
+// A picture that is not there, or behind a link that cannot be followed, is drawn as none.
+bool IsLookupMiss(PlatformError error) {
+  return (error <= kPlatformErrBadFileName && error >= kPlatformErrFileNotFound) || error == kPlatformErrLinkUnresolved;
+}
 
 InterfacePreloadEntry* FindEntry(InterfacePage* root, const char* name) {
   for (InterfacePreloadEntry* entry = root->imageCache; entry != nullptr; entry = entry->next) {

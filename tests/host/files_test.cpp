@@ -130,6 +130,31 @@ TEST_F(HostFiles, PipesAreDevicesAndAreNeverOpened) {
   EXPECT_EQ(GetFileAttributesA(temp_.WindowsPath("file").c_str()) & FILE_ATTRIBUTE_DEVICE, 0u);
 }
 
+// A symbolic link that cannot be followed is there but is no file. One that loops is refused with its own error,
+// also on a path through it; one that leads to a missing file is refused as the missing file is.
+TEST_F(HostFiles, LinksThatCannotBeFollowedAreNoFiles) {
+  ASSERT_EQ(symlink("loop", temp_.PosixPath("loop").c_str()), 0);
+  ASSERT_EQ(symlink("gone", temp_.PosixPath("dangling").c_str()), 0);
+  struct Case {
+    const char* name;
+    DWORD error;
+  } cases[] = {{"loop", ERROR_CANT_RESOLVE_FILENAME},
+               {"loop\\inner", ERROR_CANT_RESOLVE_FILENAME},
+               {"dangling", ERROR_FILE_NOT_FOUND}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CreateFileA(temp_.WindowsPath(c.name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          0, nullptr),
+              INVALID_HANDLE_VALUE)
+        << c.name;
+    EXPECT_EQ(GetLastError(), c.error) << c.name;
+  }
+  for (const char* name : {"loop", "dangling"}) {
+    const DWORD attributes = GetFileAttributesA(temp_.WindowsPath(name).c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << name;
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_DIRECTORY), FILE_ATTRIBUTE_DEVICE) << name;
+  }
+}
+
 TEST_F(HostFiles, SharingRulesRefuseConflictingOpens) {
   temp_.WriteFile("shared", "x");
   std::string path = temp_.WindowsPath("shared");

@@ -216,6 +216,10 @@ std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writ
   if (SystemPath(fullPath).size() > LongestShownPath()) {
     return "its path is longer than the " + std::to_string(LongestShownPath()) + " characters this program takes";
   }
+  // A symbolic link that cannot be followed carries the device attribute of an item that is no file: a link that
+  // loops is told as such, and one that leads to nothing read as missing, before the item's kind is looked at.
+  if (error == kPlatformErrLinkUnresolved) return "it is a link that cannot be followed";
+  if (error == kPlatformErrFileNotFound && !writing) return "it does not exist";
   if (IsDeviceItem(fullPath)) return "it is a pipe or a device, not a file";
   switch (error) {
     case kPlatformErrDiskFull: return "the disk is full";

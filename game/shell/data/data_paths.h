@@ -78,8 +78,8 @@ size_t LongestShownPath();
 bool IsDeviceItem(std::string_view path);
 
 // Why a file could not be read (writing false) or written, in the player's words ("its folder does not exist"),
-// from the file manager's error and the file's full path: a name or a path too long, an item that is no file,
-// then what the error means.
+// from the file manager's error and the file's full path: a name or a path too long, a link that cannot be
+// followed or leads to nothing, an item that is no file, then what the error means.
 std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writing);
 
 // File helpers over the file manager, on the default folder.

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -167,8 +168,14 @@ TEST_F(SavedGameFlow, RefusedFilesAreToldAndLeaveTheGame) {
   }
   SaveAs(GameOf("Aldra"), "a.ksv");
   temp_.WriteFile("junk.ksv", std::string("\0\x0d\0\0\0\x10\0\0\0\x02xx", 12));
+  temp_.WriteFile("cut.ksv", temp_.ReadFile("a.ksv").substr(0, 16));
+  temp_.WriteFile("empty.ksv", "");
+  ASSERT_EQ(mkdir(temp_.PosixPath("folder.ksv").c_str(), 0700), 0);
   // A pipe is refused at once: opened, it would hold the game until something wrote to it.
   ASSERT_EQ(mkfifo(temp_.PosixPath("pipe.ksv").c_str(), 0600), 0);
+  // Links that cannot be followed: one that leads back to itself, and one to a file that is gone.
+  ASSERT_EQ(symlink("loop.ksv", temp_.PosixPath("loop.ksv").c_str()), 0);
+  ASSERT_EQ(symlink("gone.ksv", temp_.PosixPath("dangling.ksv").c_str()), 0);
   // A file that cannot be read is named with the cause, as a failed save is.
   const auto unread = [&](const char* file, const char* cause) {
     return "The saved game could not be opened from \"" + temp_.PosixPath(file) + "\": " + cause;
@@ -187,11 +194,18 @@ TEST_F(SavedGameFlow, RefusedFilesAreToldAndLeaveTheGame) {
                {"no place", "nohistory.ksv", kScenario, SavedGameError::kNotLoadable, ""},
                {"other scenario", "a.ksv", "Another Isle", SavedGameError::kOtherScenario, ""},
                {"damaged", "junk.ksv", kScenario, SavedGameError::kDamaged, ""},
+               {"cut", "cut.ksv", kScenario, SavedGameError::kDamaged, ""},
+               {"empty", "empty.ksv", kScenario, SavedGameError::kUnknownFormat, ""},
+               {"folder", "folder.ksv", kScenario, SavedGameError::kUnknownFormat, ""},
                {"missing file", "none.ksv", kScenario, SavedGameError::kFileError,
                 unread("none.ksv", "it does not exist (error -7203).")},
                // The error number of an item that is no file is the system's own.
                {"pipe", "pipe.ksv", kScenario, SavedGameError::kFileError,
-                unread("pipe.ksv", "it is a pipe or a device, not a file (error -72"), false}};
+                unread("pipe.ksv", "it is a pipe or a device, not a file (error -72"), false},
+               {"looping link", "loop.ksv", kScenario, SavedGameError::kFileError,
+                unread("loop.ksv", "it is a link that cannot be followed (error -7216).")},
+               {"link to nothing", "dangling.ksv", kScenario, SavedGameError::kFileError,
+                unread("dangling.ksv", "it does not exist (error -7203).")}};
   for (const Case& c : cases) {
     FakeWorld world;
     world.identity = c.identity;
