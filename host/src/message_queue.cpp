@@ -68,7 +68,7 @@ void NoteTaken(const QueuedMessage& queued) {
     } else if (down) {
       state.altAlone = false;
     } else if (menuKey) {
-      state.altGesture = state.altAlone;
+      state.altGesture = state.altAlone && !queued.endsNoMenuGesture;
       state.altAlone = false;
     }
     if (down) {
@@ -167,14 +167,14 @@ void ForgetWindowMessages(HWND window) {
   if (state.pendingTranslation.msg.hwnd == window) state.pendingTranslation = PendingTranslation{};
 }
 
-void QueueInput(const MSG& message, std::string chars) {
+void QueueInput(const MSG& message, std::string chars, bool endsNoMenuGesture) {
   UserState& state = State();
   if (message.message == WM_MOUSEMOVE && !state.input.empty() && state.input.back().msg.message == WM_MOUSEMOVE &&
       state.input.back().msg.hwnd == message.hwnd) {
     state.input.back().msg = message;  // only the latest position of a run of moves matters
     return;
   }
-  state.input.push_back(QueuedMessage{message, std::move(chars)});
+  state.input.push_back(QueuedMessage{message, std::move(chars), endsNoMenuGesture});
 }
 
 void ApplyKeyState(BYTE* table, int virtualKey, bool right, bool down, bool repeat) {

@@ -121,6 +121,12 @@ void OnKey(const SDL_KeyboardEvent& key, const char* text) {
   bool wasDown = (state.asyncKeys[side] & 0x80) != 0;
   bool repeat = down && (key.repeat != 0 || wasDown);
   ApplyKeyState(state.asyncKeys, vk, right, down, repeat);
+  // A menu key's press starts a gesture of its own; its release after a close in between ends none.
+  bool endsNoMenuGesture = false;
+  if (vk == VK_MENU || vk == VK_F10) {
+    endsNoMenuGesture = !down && state.closedDuringMenuKey;
+    if (!repeat || !down) state.closedDuringMenuKey = false;
+  }
 
   Window* window = KeyTarget(key.windowID);
   if (window == nullptr) return;
@@ -164,7 +170,8 @@ void OnKey(const SDL_KeyboardEvent& key, const char* text) {
     }
   }
   LPARAM lParam = KeyMessageLParam(info, alt, wasDown, !down);
-  QueueInput(Message(KeyWindowOf(window->handle), message, static_cast<WPARAM>(vk), lParam), chars);
+  QueueInput(Message(KeyWindowOf(window->handle), message, static_cast<WPARAM>(vk), lParam), chars,
+             endsNoMenuGesture);
 }
 
 void OnText(const SDL_TextInputEvent& text) { QueueTypedText(text.windowID, text.text); }
@@ -278,9 +285,16 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
   if (window == nullptr) return;
   HWND handle = window->handle;
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
+    case SDL_WINDOWEVENT_CLOSE: {
+      // The close is posted and so taken before the input queued around it: whether a menu key was held at it is
+      // known only here, in the order the events came.
+      const UserState& state = State();
+      if ((state.asyncKeys[VK_MENU] & 0x80) != 0 || (state.asyncKeys[VK_F10] & 0x80) != 0) {
+        State().closedDuringMenuKey = true;
+      }
       if (!HasNoCloseButton(handle)) PostMessageA(handle, WM_CLOSE, 0, 0);
       break;
+    }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Activate(handle);
       break;

@@ -20,6 +20,8 @@ namespace host {
 struct QueuedMessage {
   MSG msg{};
   std::string chars;  // the characters a key-down produces, for TranslateMessage
+  // An Alt or F10 release whose press had a close of its window between: it opens no menu.
+  bool endsNoMenuGesture = false;
 };
 
 struct Timer {
@@ -68,6 +70,10 @@ struct UserState {
   // the last Alt or F10 release taken ended such a press, which opens the menu.
   bool altAlone = false;
   bool altGesture = false;
+  // A window was asked to close while Alt or F10 was held, as SDL reports them (a window manager that takes
+  // Alt+F4 for itself leaves the program only the Alt press, the close and the Alt release): the release that
+  // follows ends no menu gesture.
+  bool closedDuringMenuKey = false;
 
   BYTE keys[256] = {};       // state as of the last key message taken from the queue
   BYTE asyncKeys[256] = {};  // state now
@@ -108,8 +114,9 @@ void DefaultMenuKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Drops the timers and waiting messages of a window that goes away.
 void ForgetWindowMessages(HWND window);
 
-// Queues a message as input from the user (mouse moves in a row are merged, as the system does).
-void QueueInput(const MSG& message, std::string chars = std::string());
+// Queues a message as input from the user (mouse moves in a row are merged, as the system does). A menu key's
+// release queued with endsNoMenuGesture opens no menu, whatever came between its press and it.
+void QueueInput(const MSG& message, std::string chars = std::string(), bool endsNoMenuGesture = false);
 
 // Records a key or button change in a key-state table (256 bytes: 0x80 down, 0x01 toggled by each press); for
 // Shift, Ctrl and Alt the side given by `right` and the combined key both change.

@@ -216,6 +216,39 @@ TEST_F(Menus, AltWithAnotherKeyBetweenOpensNothing) {
   EXPECT_EQ(Of(WM_CHAR).size(), 1u);
 }
 
+// A window manager that takes Alt+F4 for itself leaves the program the Alt press, the window's close and the Alt
+// release: that release opens no menu, whether the three are taken from the queue together or one by one. Alt
+// alone, pressed and released again after it, opens the menu as ever.
+TEST_F(Menus, AltWithACloseBetweenOpensNothing) {
+  struct Case {
+    const char* what;
+    bool pumpBetween;
+  } cases[] = {{"taken together", false}, {"taken one by one", true}};
+  HWND window = Make(300, 200, user_test::kGameStyle, MakeBar());
+  recorder_.closeHandled = true;
+  Pump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_.messages.clear();
+    HostTestKey(VK_MENU, true);
+    if (c.pumpBetween) Pump();
+    HostTestCloseWindow(window);
+    if (c.pumpBetween) Pump();
+    HostTestKey(VK_MENU, false);
+    Pump();
+    EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
+    EXPECT_TRUE(Of(WM_ENTERMENULOOP).empty());
+    HostTestKey(VK_MENU, true);
+    HostTestKey(VK_MENU, false);
+    Pump();
+    ASSERT_EQ(Of(WM_ENTERMENULOOP).size(), 1u);
+    HostTestKey(VK_ESCAPE, true);
+    HostTestKey(VK_ESCAPE, false);
+    Pump();
+    EXPECT_EQ(Of(WM_EXITMENULOOP).size(), 1u);
+  }
+}
+
 TEST_F(Menus, AcceleratorsNeedTheirExactModifiersAndAnEnabledCommand) {
   HWND window = Make(100, 100, user_test::kGameStyle, MakeBar());
   Pump();

@@ -27,6 +27,7 @@ struct Recorder {
   RECT lastPaint{};
   int paints = 0;
   bool keysHandled = false;  // WM_KEYDOWN and WM_CHAR stop here, as a game's procedure takes them
+  bool closeHandled = false;  // WM_CLOSE stops here, as a game's procedure that asks first takes it
 };
 
 inline Recorder*& CurrentRecorder() {
@@ -61,6 +62,7 @@ inline LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return 0;
   }
   if (recorder != nullptr && recorder->keysHandled && (message == WM_KEYDOWN || message == WM_CHAR)) return 0;
+  if (recorder != nullptr && recorder->closeHandled && message == WM_CLOSE) return 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

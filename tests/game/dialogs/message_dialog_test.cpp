@@ -116,6 +116,33 @@ TEST_F(MessageDialogRunTest, AChoiceHandsItsLabelToTheEngineByClickOrByReturnOnT
   EXPECT_EQ(GetMessageChoiceText(), "yes");
 }
 
+// A click takes the choice whose button it falls on; one that falls on no choice (in the gaps between the buttons,
+// below them, on the text) does nothing, and the message waits for a choice: here the third, clicked after it.
+TEST_F(MessageDialogRunTest, AClickTakesTheChoiceItFallsOnAndNoneElsewhere) {
+  using namespace test_support::input;
+  struct Case {
+    const char* where;
+    int32_t x, y;  // relative to the message's frame
+    const char* chosen;
+  } cases[] = {
+      {"on the first choice", 70, 115, "one"},       {"on the second choice", 200, 115, "two"},
+      {"on the third choice", 330, 115, "three"},    {"between the first and the second", 135, 115, "three"},
+      {"between the second and the third", 265, 115, "three"}, {"below the first", 70, 140, "three"},
+      {"on the text", 100, 40, "three"},
+  };
+  const auto pick = Made(Message("Pick", {{"One", "one"}, {"Two", "two"}, {"Three", "three"}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    SetMessageChoiceText("");
+    auto dialog = std::make_unique<MessageDialog>(nullptr, pick);
+    const Bounds frame = dialog->Frame();
+    auto run = test_support::RunScripted(std::move(dialog),
+                                         {Wait(2), Click(frame.x + c.x, frame.y + c.y), Wait(3), ClickOn(3)});
+    EXPECT_FALSE(run.closedTheWindow);
+    EXPECT_EQ(GetMessageChoiceText(), c.chosen);
+  }
+}
+
 TEST_F(MessageDialogRunTest, AChoiceWithoutALabelOnlyClosesAndEscapeClosesNoMessageWithChoices) {
   using namespace test_support::input;
   SetMessageChoiceText("before");
@@ -263,3 +290,4 @@ TEST_F(MessageDialogRunTest, AMessageClosedByReturnDoesNotPressTheButtonBehindIt
 }
 
 }  // namespace
+

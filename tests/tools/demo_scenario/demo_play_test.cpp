@@ -592,6 +592,75 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
   }
 }
 
+// The quit's question over the shrine's message, by Ctrl+Q or by closing the window: the part of the message that
+// the question leaves uncovered (its choices, under its picture) is shown as it was before the question came, and
+// the message is whole again once the question is answered with "Keep playing".
+TEST_F(DemoPlayTest, AMessageBeneathTheQuitQuestionStaysDrawn) {
+  // A rectangle of the last frame shown, row by row.
+  struct Shown {
+    Bounds part;
+    std::vector<uint32_t> pixels;
+  };
+  const auto read = [](Shown* shown) {
+    HostFrame frame;
+    shown->pixels.clear();
+    if (!HostTestLastFrame(MainWindowHandle(), &frame)) return;
+    for (int32_t y = shown->part.y; y < shown->part.y + shown->part.height; ++y) {
+      for (int32_t x = shown->part.x; x < shown->part.x + shown->part.width; ++x) {
+        shown->pixels.push_back(frame.pixels[static_cast<size_t>(y) * frame.width + x]);
+      }
+    }
+  };
+  // The message at the bottom of the open dialogs, less the rows the one on top covers when there are two.
+  const auto uncovered = [read](Shown* shown) {
+    const auto& open = OpenDialogs();
+    if (open.empty()) return;
+    const Bounds beneath = open.front()->Frame();
+    const int32_t top = std::max(beneath.y, open.back()->Frame().y + open.back()->Frame().height);
+    shown->part = {beneath.x, open.size() > 1 ? top : beneath.y, beneath.width, 0};
+    shown->part.height = beneath.y + beneath.height - shown->part.y;
+    read(shown);
+  };
+  for (const bool byClose : {false, true}) {
+    SCOPED_TRACE(byClose ? "the window closed" : "Ctrl+Q");
+    Shown whole, underQuestion, afterQuestion;
+    std::vector<InputStep> steps = Join({
+        NewGame("Wren", "human", "fighter"),
+        ToTheMeadow(),
+        {ToTheStones(), Reach("the shrine", [] { return MessageShown().find("shrine") != std::string::npos; }),
+         Wait(4), Do([&] { uncovered(&whole); })},
+    });
+    if (byClose) {
+      steps.push_back(Do([] { HostTestCloseWindow(MainWindowHandle()); }));
+    } else {
+      for (const InputStep& step : {KeyDown(VK_CONTROL), KeyDown('Q'), KeyUp('Q'), KeyUp(VK_CONTROL)}) {
+        steps.push_back(step);
+      }
+    }
+    const std::vector<InputStep> rest = {
+        Reach("the question", [] { return OpenDialogs().size() == 2 && TopLayout() == 1; }), Wait(4),
+        Do([&] { uncovered(&underQuestion); }),
+        Frame(byClose ? "shrine_under_close" : "shrine_under_quit"), ClickOn(3),
+        Reach("the question answered", [] { return OpenDialogs().size() == 1; }), Wait(4),
+        Do([&] {
+          afterQuestion.part = whole.part;
+          read(&afterQuestion);
+        }),
+        ClickOn(2), Reach("the shrine left", Quiet)};
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    EXPECT_EQ(Play(std::move(steps)), 0);
+    EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+    // The question leaves the lower part of the message, with its choices, in sight.
+    ASSERT_GT(underQuestion.part.height, 40);
+    const int32_t skipped = (underQuestion.part.y - whole.part.y) * whole.part.width;
+    ASSERT_GE(skipped, 0);
+    ASSERT_LE(static_cast<size_t>(skipped), whole.pixels.size());
+    const std::vector<uint32_t> before(whole.pixels.begin() + skipped, whole.pixels.end());
+    EXPECT_TRUE(underQuestion.pixels == before) << "the message's uncovered part changed under the question";
+    EXPECT_TRUE(afterQuestion.pixels == whole.pixels) << "the message did not come back whole";
+  }
+}
+
 TEST_F(DemoPlayTest, ThePlayersFallEndsTheGameWithTheOfferOfANewOne) {
   bool playing = false;
   std::string name;
