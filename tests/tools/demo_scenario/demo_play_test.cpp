@@ -594,7 +594,7 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
 
 // The quit's question over the shrine's message, by Ctrl+Q or by closing the window: the part of the message that
 // the question leaves uncovered (its choices, under its picture) is shown as it was before the question came, and
-// the message is whole again once the question is answered with "Keep playing".
+// the message is whole again once the question is answered by keeping the game ("Save", the chooser cancelled).
 TEST_F(DemoPlayTest, AMessageBeneathTheQuitQuestionStaysDrawn) {
   // A rectangle of the last frame shown, row by row.
   struct Shown {
@@ -640,7 +640,9 @@ TEST_F(DemoPlayTest, AMessageBeneathTheQuitQuestionStaysDrawn) {
     const std::vector<InputStep> rest = {
         Reach("the question", [] { return OpenDialogs().size() == 2 && TopLayout() == 1; }), Wait(4),
         Do([&] { uncovered(&underQuestion); }),
-        Frame(byClose ? "shrine_under_close" : "shrine_under_quit"), ClickOn(3),
+        Frame(byClose ? "shrine_under_close" : "shrine_under_quit"),
+        // "Save" with the file chooser cancelled keeps the game.
+        Do([] { HostTestAnswerFileChooser(nullptr); }), ClickOn(1),
         Reach("the question answered", [] { return OpenDialogs().size() == 1; }), Wait(4),
         Do([&] {
           afterQuestion.part = whole.part;
