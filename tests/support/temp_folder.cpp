@@ -33,23 +33,24 @@ ScratchFolder::~ScratchFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+
+// $KESTRIVAL_HOME exists from before the first test on, empty (taken as unset) unless the run gave it a value. A
+// test folder then only replaces its value, and never adds or removes a variable: that would move the process's
+// list of variables while a thread of the program under test may be reading it (the font loader does, through
+// fontconfig), which can crash that thread.
+[[maybe_unused]] const bool kHomeVariableExists = setenv("KESTRIVAL_HOME", "", 0) == 0;
+
+}  // namespace
+
 TempFolder::TempFolder() {
   windows_ = "C:";
   for (char c : Posix()) windows_ += (c == '/') ? '\\' : c;
-  if (const char* home = std::getenv("KESTRIVAL_HOME")) {
-    hadHome_ = true;
-    savedHome_ = home;
-  }
+  if (const char* home = std::getenv("KESTRIVAL_HOME")) savedHome_ = home;
   setenv("KESTRIVAL_HOME", (Posix() + "/home").c_str(), 1);
 }
 
-TempFolder::~TempFolder() {
-  if (hadHome_) {
-    setenv("KESTRIVAL_HOME", savedHome_.c_str(), 1);
-  } else {
-    unsetenv("KESTRIVAL_HOME");
-  }
-}
+TempFolder::~TempFolder() { setenv("KESTRIVAL_HOME", savedHome_.c_str(), 1); }
 
 std::string TempFolder::WindowsPath(const std::string& relative) const {
   std::string result = windows_ + "\\";

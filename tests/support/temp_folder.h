@@ -41,6 +41,5 @@ class TempFolder {
  private:
   ScratchFolder folder_;
   std::string windows_;
-  std::string savedHome_;
-  bool hadHome_ = false;
+  std::string savedHome_;  // $KESTRIVAL_HOME as it was, empty when it had no value
 };
