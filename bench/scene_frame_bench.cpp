@@ -314,7 +314,12 @@ int main(int argc, char** argv) {
                     kFrameBudget, "engaged"});
   }
   char folder[] = "/tmp/kestrival-frames-XXXXXX";
-  if (mkdtemp(folder) == nullptr || !PrepareScenario(folder)) return 2;
+  if (mkdtemp(folder) == nullptr) return 2;
+  if (!PrepareScenario(folder)) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 2;
+  }
   int result = 1;
   bench::ProgramRun run;
   run.folder = folder;

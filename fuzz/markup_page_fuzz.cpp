@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_folder.h"
 #include "host/testing.h"
 #include "host/user.h"
 #include "platform/markup/interface_page.h"
@@ -17,9 +16,9 @@
 
 namespace {
 
-// The page every input is opened in: a headless window of its own, on the manual clock so that nothing waits.
+// The page every input is opened in: a headless window of its own, on the manual clock so that nothing waits. The
+// markup is written into the run's scratch folder, which is removed when the run ends.
 struct PageBench {
-  std::filesystem::path folder;
   HWND window = nullptr;
   InterfacePage* page = nullptr;
 };
@@ -27,12 +26,10 @@ struct PageBench {
 PageBench& Bench() {
   static PageBench* bench = [] {
     auto* made = new PageBench;
+    TheFuzzFolder();  // made first, so that $KESTRIVAL_HOME points into it before anything reads it
     HostTestSetHeadless(true);
     HostTestUseManualClock(true);
     if (InterfaceSystem::Initialize() != kPlatformNoError) std::abort();
-    char pattern[] = "/tmp/kestrival-markup-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    made->folder = pattern;
     made->window = CreateWindowExA(0, "interface_tool_closebox", "", 0, 0, 0, 320, 240, nullptr, nullptr, nullptr,
                                    nullptr);
     if (made->window == nullptr) std::abort();
@@ -105,11 +102,8 @@ void AskEveryElement(InterfacePage* page, int depth) {
 // Opens the markup as a page from the fuzz folder and works it over.
 void BuildPage(const std::string& markup) {
   PageBench& bench = Bench();
-  {
-    std::ofstream file(bench.folder / "page.iml", std::ios::binary | std::ios::trunc);
-    file.write(markup.data(), static_cast<std::streamsize>(markup.size()));
-  }
-  const std::string path = "/C" + (bench.folder / "page.iml").string();
+  TheFuzzFolder().Write("page.iml", reinterpret_cast<const uint8_t*>(markup.data()), markup.size());
+  const std::string path = TheFuzzFolder().PathText() + "/page.iml";
   if (!InterfacePage::IsOpen(bench.page)) return;
   InterfacePage::Open(bench.page, 0, path.c_str(), nullptr);
   if (!InterfacePage::IsOpen(bench.page)) return;

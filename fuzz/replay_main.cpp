@@ -1,8 +1,10 @@
 // Replays inputs through a fuzz target without the fuzzer: each file named on the command line, and each file in
 // each folder named (in name order), is read whole and handed to the target's LLVMFuzzerTestOneInput, after its
-// LLVMFuzzerInitialize when it has one. A check of the target that fails aborts the run as it would the fuzzer's;
-// the test run replays every target over its seeds and its kept regressions this way, so that a target that no
-// longer agrees with the code fails there and not first in a fuzz run.
+// LLVMFuzzerInitialize when it has one. A folder is listed when the replay runs, so a file just added to it is
+// replayed too; its README.md, which says what the folder holds, is no input. A check of the target that fails
+// aborts the run as it would the fuzzer's; the test run replays every target over its seeds and its kept
+// regressions this way, so that a target that no longer agrees with the code fails there and not first in a fuzz
+// run.
 //
 // Usage: <target>_replay <file or folder>...   Exits with 1 when it was given no input or cannot read one.
 #include <algorithm>
@@ -33,7 +35,7 @@ bool CollectInputs(const char* name, std::vector<std::filesystem::path>& inputs)
   if (!std::filesystem::is_directory(path, code)) return false;
   std::vector<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(path, code)) {
-    if (entry.is_regular_file(code)) found.push_back(entry.path());
+    if (entry.is_regular_file(code) && entry.path().filename() != "README.md") found.push_back(entry.path());
   }
   if (code) return false;
   std::sort(found.begin(), found.end());

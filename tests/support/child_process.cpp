@@ -9,9 +9,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -40,14 +43,21 @@ void MarkChildTime() {
 ChildOutcome RunTestInChild(const std::string& test, const std::string& role,
                             const std::vector<std::pair<std::string, std::string>>& environment, int seconds) {
   ChildOutcome outcome;
+  // The child's temporary folder lies inside one of this process's, removed once the child is gone: a child that
+  // ends by a signal or by exiting from inside its test runs none of its own clean-up.
+  ScratchFolder childTemporary;
+  std::vector<std::pair<std::string, std::string>> given = environment;
+  const bool tmpdirGiven = std::any_of(given.begin(), given.end(), [](const auto& v) { return v.first == "TMPDIR"; });
+  if (!tmpdirGiven) given.emplace_back("TMPDIR", childTemporary.Path());
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return outcome;  // only the copies on its output and error are inherited
   std::vector<std::string> variables;
   // The role and the variables given replace any of the same name this process has.
   auto replaced = [&](const char* entry) {
     if (std::strncmp(entry, kRoleVariable, std::strlen(kRoleVariable)) == 0) return true;
-    for (const auto& given : environment) {
-      if (std::strncmp(entry, given.first.c_str(), given.first.size()) == 0 && entry[given.first.size()] == '=') {
+    for (const auto& variable : given) {
+      if (std::strncmp(entry, variable.first.c_str(), variable.first.size()) == 0 &&
+          entry[variable.first.size()] == '=') {
         return true;
       }
     }
@@ -57,7 +67,7 @@ ChildOutcome RunTestInChild(const std::string& test, const std::string& role,
     if (!replaced(*entry)) variables.emplace_back(*entry);
   }
   variables.push_back(std::string(kRoleVariable) + "=" + role);
-  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+  for (const auto& [name, value] : given) variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);

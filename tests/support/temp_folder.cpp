@@ -1,4 +1,4 @@
-// The per-test temporary folder.
+// Temporary folders for tests, removed with what they hold.
 #include "tests/support/temp_folder.h"
 
 #include <unistd.h>
@@ -8,30 +8,49 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+
+ScratchFolder::ScratchFolder(std::string pattern) : path_(std::move(pattern)) {
+  if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder from " + path_);
+}
+
+ScratchFolder::ScratchFolder()
+    : ScratchFolder((std::filesystem::temp_directory_path() / "kestrival-test-XXXXXX").string()) {}
+
+ScratchFolder::~ScratchFolder() {
+  // Tests take permissions away to see failures; every folder inside is given them back so that all goes.
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+  for (auto entry = std::filesystem::recursive_directory_iterator(
+           path_, std::filesystem::directory_options::skip_permission_denied, ignored);
+       entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+    if (entry->is_directory(ignored) && !entry->is_symlink(ignored)) {
+      std::filesystem::permissions(entry->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+    }
+    if (ignored) break;
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+// $KESTRIVAL_HOME exists from before the first test on, empty (taken as unset) unless the run gave it a value. A
+// test folder then only replaces its value, and never adds or removes a variable: that would move the process's
+// list of variables while a thread of the program under test may be reading it (the font loader does, through
+// fontconfig), which can crash that thread.
+[[maybe_unused]] const bool kHomeVariableExists = setenv("KESTRIVAL_HOME", "", 0) == 0;
+
+}  // namespace
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestrival-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  posix_ = pattern;
   windows_ = "C:";
-  for (char c : posix_) windows_ += (c == '/') ? '\\' : c;
-  if (const char* home = std::getenv("KESTRIVAL_HOME")) {
-    hadHome_ = true;
-    savedHome_ = home;
-  }
-  setenv("KESTRIVAL_HOME", (posix_ + "/home").c_str(), 1);
+  for (char c : Posix()) windows_ += (c == '/') ? '\\' : c;
+  if (const char* home = std::getenv("KESTRIVAL_HOME")) savedHome_ = home;
+  setenv("KESTRIVAL_HOME", (Posix() + "/home").c_str(), 1);
 }
 
-TempFolder::~TempFolder() {
-  if (hadHome_) {
-    setenv("KESTRIVAL_HOME", savedHome_.c_str(), 1);
-  } else {
-    unsetenv("KESTRIVAL_HOME");
-  }
-  std::error_code ignored;
-  std::filesystem::permissions(posix_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(posix_, ignored);
-}
+TempFolder::~TempFolder() { setenv("KESTRIVAL_HOME", savedHome_.c_str(), 1); }
 
 std::string TempFolder::WindowsPath(const std::string& relative) const {
   std::string result = windows_ + "\\";

@@ -1,8 +1,25 @@
-// A fresh folder under the system's temporary folder for one test, removed with everything in it afterwards,
-// with $KESTRIVAL_HOME pointed into it so that special folders never reach the user's home.
+// Temporary folders for tests, each removed with everything in it when its owner ends, whether the test passed or
+// failed: ScratchFolder is a bare folder made from a pattern; TempFolder is one test's folder under the system's
+// temporary folder, with $KESTRIVAL_HOME pointed into it so that special folders never reach the user's home.
 #pragma once
 
 #include <string>
+
+class ScratchFolder {
+ public:
+  // Makes a fresh folder from a pattern ending in "XXXXXX" ("/tmp/kXXXXXX"); throws when it cannot.
+  explicit ScratchFolder(std::string pattern);
+  // Under the system's temporary folder ($TMPDIR, else /tmp), named "kestrival-test-XXXXXX".
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 class TempFolder {
  public:
@@ -11,9 +28,9 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::string& Posix() const { return posix_; }      // "/tmp/kestrival-test-XXXXXX"
-  const std::string& Windows() const { return windows_; }  // "C:\tmp\kestrival-test-XXXXXX"
-  std::string PosixPath(const std::string& relative) const { return posix_ + "/" + relative; }
+  const std::string& Posix() const { return folder_.Path(); }  // "/tmp/kestrival-test-XXXXXX"
+  const std::string& Windows() const { return windows_; }      // "C:\tmp\kestrival-test-XXXXXX"
+  std::string PosixPath(const std::string& relative) const { return Posix() + "/" + relative; }
   std::string WindowsPath(const std::string& relative) const;
 
   // Writes `bytes` to a file (folders made as needed) and reads a whole file back ("" when missing).
@@ -22,8 +39,7 @@ class TempFolder {
   bool Exists(const std::string& relative) const;
 
  private:
-  std::string posix_;
+  ScratchFolder folder_;
   std::string windows_;
-  std::string savedHome_;
-  bool hadHome_ = false;
+  std::string savedHome_;  // $KESTRIVAL_HOME as it was, empty when it had no value
 };

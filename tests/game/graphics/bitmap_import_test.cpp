@@ -183,32 +183,39 @@ TEST(BitmapImport, LargeScratchBufferIsReleasedByTheImport) {
   ReleaseScratchBuffer();
 }
 
-using BitmapFiles = FileSystemTest;
+// Pictures are named as the game names them: relative to the default folder (the data folder), so that the
+// folder the game plays from, whatever its own path holds, never takes part in the rule for picture names.
+class BitmapFiles : public FileSystemTest {
+ protected:
+  void SetUp() override {
+    FileSystemTest::SetUp();
+    ASSERT_EQ(PlatformSetDefaultFolder(folder_, static_cast<const char*>(nullptr)), kPlatformNoError);
+  }
+};
 
 TEST_F(BitmapFiles, NamesAreTriedWithEachExtension) {
   const Bytes gif = ThreeColourGif(-1);
-  temp_.WriteFile("hero.gif", std::string(gif.begin(), gif.end()));
+  temp_.WriteFile("Pictures/hero.gif", std::string(gif.begin(), gif.end()));
   const Bytes bmp = BlueWhiteBmp();
   temp_.WriteFile("door.bmp", std::string(bmp.begin(), bmp.end()));
 
   Bitmap hero;
-  EXPECT_EQ(hero.LoadByName(TextOf("hero").c_str()), kBitmapReady);
+  EXPECT_EQ(hero.LoadByName("Pictures/hero"), kBitmapReady);
   EXPECT_EQ(hero.width, 3);
   Bitmap door;
-  EXPECT_EQ(door.LoadByName(TextOf("door.gif").c_str()), kBitmapReady);
+  EXPECT_EQ(door.LoadByName("door.gif"), kBitmapReady);
   EXPECT_EQ(door.width, 2);
-  auto direct = Bitmap::CreateFromFile(TextOf("door.bmp").c_str());
+  auto direct = Bitmap::CreateFromFile("door.bmp");
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->width, 2);
 
   Bitmap missing;
-  EXPECT_EQ(missing.LoadByName(TextOf("missing").c_str()), kBitmapNothingToImport);
+  EXPECT_EQ(missing.LoadByName("missing"), kBitmapNothingToImport);
   EXPECT_EQ(missing.LoadByName(nullptr), kBitmapNothingToImport);
-  EXPECT_EQ(Bitmap::CreateFromFile(TextOf("missing").c_str()), nullptr);
+  EXPECT_EQ(Bitmap::CreateFromFile("missing"), nullptr);
 }
 
 TEST_F(BitmapFiles, AnEmptyNameIsTriedWithEachExtensionInTheDefaultFolder) {
-  ASSERT_EQ(PlatformSetDefaultFolder(folder_, static_cast<const char*>(nullptr)), kPlatformNoError);
   Bitmap none;
   EXPECT_EQ(none.LoadByName(""), kBitmapNothingToImport);
   // An empty name holds no ".": it becomes ".png", whose last three characters give way to each extension.
@@ -222,8 +229,8 @@ TEST_F(BitmapFiles, AnEmptyNameIsTriedWithEachExtensionInTheDefaultFolder) {
 TEST_F(BitmapFiles, UndecodableFileGivesNoBitmap) {
   temp_.WriteFile("broken.png", "not a picture at all");
   Bitmap bitmap;
-  EXPECT_EQ(bitmap.LoadByName(TextOf("broken").c_str()), kBitmapBadSize);
-  EXPECT_EQ(Bitmap::CreateFromFile(TextOf("broken").c_str()), nullptr);
+  EXPECT_EQ(bitmap.LoadByName("broken"), kBitmapBadSize);
+  EXPECT_EQ(Bitmap::CreateFromFile("broken"), nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "host/testing.h"
 #include "host/user.h"
 #include "tests/support/chooser_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -184,9 +185,9 @@ TEST_F(GameCommands, CancelLeavesTheGameAndResetsTheInput) {
 // player counts them, 259 with the "C:" the program puts before them) saves and opens; a longer path is told, for
 // saving and for opening alike, with the limit as the player counts it, and nothing is written.
 TEST_F(GameCommands, LongPathsSaveOrAreTold) {
-  char shortFolder[] = "/tmp/kXXXXXX";
-  ASSERT_NE(mkdtemp(shortFolder), nullptr);
-  const std::string folder = std::string(shortFolder) + "/ab";
+  // Under /tmp itself, whatever $TMPDIR names, for a short path to start from.
+  const ScratchFolder shortFolder("/tmp/kXXXXXX");
+  const std::string folder = shortFolder.Path() + "/ab";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   const std::string longest = folder + "/" + std::string(237, 'n') + ".ksv";
   ASSERT_EQ(longest.size(), 257u);
@@ -226,7 +227,6 @@ TEST_F(GameCommands, LongPathsSaveOrAreTold) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{std::string(237, 'n') + ".ksv"});
-  std::filesystem::remove_all(shortFolder);
 }
 
 TEST_F(GameCommands, SaveWithoutAGameDoesNothing) {

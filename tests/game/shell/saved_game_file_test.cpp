@@ -27,6 +27,7 @@
 #include "tests/support/byte_builder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_system_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -711,9 +712,9 @@ TEST_F(SavedGameOnDisk, AnotherCopysTemporaryInTheMiddleOfItsSaveStays) {
 // The longest names the system takes save where the program's paths hold them (a 240-byte name in a path of 256
 // characters): the temporary beside the file takes a shortened name where its own would be too long.
 TEST_F(SavedGameOnDisk, NamesAsLongAsTheSystemTakesSave) {
-  char shortFolder[] = "/tmp/kXXXXXX";
-  ASSERT_NE(mkdtemp(shortFolder), nullptr);
-  const std::string posix = std::string(shortFolder) + "/ab";
+  // Under /tmp itself, whatever $TMPDIR names, for a short path to start from.
+  const ScratchFolder shortFolder("/tmp/kXXXXXX");
+  const std::string posix = shortFolder.Path() + "/ab";
   ASSERT_EQ(mkdir(posix.c_str(), 0755), 0);
   FolderRef folder = 0;
   ASSERT_EQ(PlatformResolveFolder(0, ("/C" + posix).c_str(), &folder), kPlatformNoError);
@@ -734,7 +735,6 @@ TEST_F(SavedGameOnDisk, NamesAsLongAsTheSystemTakesSave) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{std::string(234, 'n') + ".ksv", std::string(236, 'n') + ".ksv"}));
   EXPECT_EQ(PlatformReleaseFolder(folder), kPlatformNoError);
-  std::filesystem::remove_all(shortFolder);
 }
 
 // The child half of the test below: a save that meets the process's file-size limit.

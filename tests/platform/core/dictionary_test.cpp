@@ -90,6 +90,9 @@ TEST(Dictionary, AttributeListsGiveNamesValuesAndKinds) {
       {"trailing=", 0, {{"trailing", "", '='}}},
       {"pct=x%41y zero=x%00y short=x%4", 0, {{"pct", "xAy", '='}, {"zero", "x y", '='}, {"short", "x%4", '='}}},
       {"a b  c", 0, {{"a", "", 0}, {"b", "", 0}, {"c", "", 0}}},
+      // Blanks after the last name end the list: no attribute with an empty name follows.
+      {"hidden ", 0, {{"hidden", "", 0}, {"", nullptr, 0}}},
+      {"a b \t\r\n", kDictionaryAttributes, {{"a", "", 0}, {"b", "", 0}, {"", nullptr, 0}}},
       {"#junk k=v", 0, {{"junk", "", 0}, {"k", "v", '='}}},
       {"dup=1 dup=2", kDictionaryUnique, {{"dup", "1", '='}}},
       {"", 0, {{"", nullptr, 0}}},
@@ -101,7 +104,10 @@ TEST(Dictionary, AttributeListsGiveNamesValuesAndKinds) {
     for (DictionaryEntry* e = table->first; e != nullptr; e = e->next) ++count;
     size_t expectedCount = 0;
     for (const Expected& e : c.entries) {
-      if (e.value == nullptr) continue;
+      if (e.value == nullptr) {
+        EXPECT_EQ(DictionaryLookup(table, e.key, nullptr), nullptr) << c.text << " / " << e.key;
+        continue;
+      }
       ++expectedCount;
       const char* value = DictionaryLookup(table, e.key, nullptr);
       ASSERT_NE(value, nullptr) << c.text << " / " << e.key;
