@@ -304,8 +304,20 @@ KESTRIVAL_AVX2 inline __m256i BlendEightLanes(__m256i s, __m256i d) {
 // instruction a case: all alpha 0 (nothing to do), all alpha 255 (the source's pixels), else the blend; each case
 // has its own store, so that no compiler blends a block it then throws away.
 
-KESTRIVAL_AVX2 void AlphaOnto3Avx2(uint8_t* d, const uint8_t* s, int64_t dRow, int64_t sRow, int32_t width,
-                                   int32_t height) {
+// GCC, left to itself, gives the three cases of the row onto 3-byte pixels one shared store reached by jumps and
+// lays the blocks out by its own guess of the likely case; the row then ran at half the speed of the same source
+// built by Clang, and slower than blending every block that is not clear. Built with its blocks in source order and
+// each case keeping its own store, it runs as Clang's does. The row onto 4-byte pixels runs faster as GCC lays it
+// out by default, so only this row is built so.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KESTRIVAL_BLOCKS_IN_SOURCE_ORDER \
+  __attribute__((optimize("no-crossjumping", "no-tree-tail-merge", "reorder-blocks-algorithm=simple")))
+#else
+#define KESTRIVAL_BLOCKS_IN_SOURCE_ORDER
+#endif
+
+KESTRIVAL_BLOCKS_IN_SOURCE_ORDER KESTRIVAL_AVX2 void AlphaOnto3Avx2(uint8_t* d, const uint8_t* s, int64_t dRow,
+                                                                    int64_t sRow, int32_t width, int32_t height) {
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const int32_t blocks = width / 8;
   for (int32_t i = 0; i < height; ++i, d += dRow, s += sRow) {
