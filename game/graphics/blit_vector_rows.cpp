@@ -263,15 +263,6 @@ KESTRIVAL_AVX2 inline __m256i WithAlphaEight(__m256i blended, __m256i s, __m256i
 
 KESTRIVAL_AVX2 inline __m256i BlendOverEight(__m256i s, __m256i d) { return WithAlphaEight(BlendEight(s, d), s, d); }
 
-// Bit k set when pixel k of eight has alpha 0 (low byte) or alpha 255 (high byte).
-KESTRIVAL_AVX2 inline int AlphaExtremesEight(__m256i s) {
-  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i alpha = _mm256_and_si256(s, alphaBits);
-  const int clear = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())));
-  const int full = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, alphaBits)));
-  return clear | full << 8;
-}
-
 // Eight 3-byte pixels (24 bytes) as eight 0x00RRGGBB words: the first four from bytes 0 to 11, the other four
 // from bytes 12 to 23, read as bytes 4 to 15 of the sixteen from byte 8 so that nothing past the 24 is read.
 KESTRIVAL_AVX2 inline __m256i LoadEight3(const uint8_t* p) {
@@ -293,8 +284,41 @@ KESTRIVAL_AVX2 inline void StoreEight3(uint8_t* p, __m256i v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(high, 4));
 }
 
-KESTRIVAL_AVX2 void AlphaOnto3Avx2(uint8_t* d, const uint8_t* s, int64_t dRow, int64_t sRow, int32_t width,
-                                   int32_t height) {
+// Eight pixels with their channels as 16-bit lanes by mask and shift, without widening shuffles: blue and red
+// in one register, green and the fourth byte in another, each lane times the source's alpha (or 255 minus it).
+// The result's fourth byte is not meaningful.
+KESTRIVAL_AVX2 inline __m256i BlendEightLanes(__m256i s, __m256i d) {
+  const __m256i low = _mm256_set1_epi16(0xFF);
+  const __m256i alpha = _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
+                                                                3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
+  const __m256i rest = _mm256_xor_si256(alpha, low);
+  const __m256i blueRed = _mm256_add_epi16(Divide255Avx2(_mm256_mullo_epi16(_mm256_and_si256(s, low), alpha)),
+                                           Divide255Avx2(_mm256_mullo_epi16(_mm256_and_si256(d, low), rest)));
+  const __m256i green = _mm256_add_epi16(Divide255Avx2(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), alpha)),
+                                         Divide255Avx2(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), rest)));
+  return _mm256_or_si256(blueRed, _mm256_slli_epi16(green, 8));
+}
+
+// The alpha rows walk their blocks in a do-while loop behind a guard, so that both compilers enter the loop by
+// falling through and start it on an aligned block (game/CMakeLists.txt). Each block is tested with one
+// instruction a case: all alpha 0 (nothing to do), all alpha 255 (the source's pixels), else the blend; each case
+// has its own store, so that no compiler blends a block it then throws away.
+
+// GCC, left to itself, gives the three cases of the row onto 3-byte pixels one shared store reached by jumps and
+// lays the blocks out by its own guess of the likely case; the row then ran at half the speed of the same source
+// built by Clang, and slower than blending every block that is not clear. Built with its blocks in source order and
+// each case keeping its own store, it runs as Clang's does. The row onto 4-byte pixels runs faster as GCC lays it
+// out by default, so only this row is built so.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KESTRIVAL_BLOCKS_IN_SOURCE_ORDER \
+  __attribute__((optimize("no-crossjumping", "no-tree-tail-merge", "reorder-blocks-algorithm=simple")))
+#else
+#define KESTRIVAL_BLOCKS_IN_SOURCE_ORDER
+#endif
+
+KESTRIVAL_BLOCKS_IN_SOURCE_ORDER KESTRIVAL_AVX2 void AlphaOnto3Avx2(uint8_t* d, const uint8_t* s, int64_t dRow,
+                                                                    int64_t sRow, int32_t width, int32_t height) {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const int32_t blocks = width / 8;
   for (int32_t i = 0; i < height; ++i, d += dRow, s += sRow) {
     if (blocks > 0) {
@@ -303,9 +327,12 @@ KESTRIVAL_AVX2 void AlphaOnto3Avx2(uint8_t* d, const uint8_t* s, int64_t dRow, i
       uint8_t* to = d;
       do {
         const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-        const int extremes = AlphaExtremesEight(source);
-        if ((extremes & 0xFF) != 0xFF) {
-          StoreEight3(to, (extremes >> 8) == 0xFF ? source : BlendEight(source, LoadEight3(to)));
+        if (!_mm256_testz_si256(source, alphaBits)) {
+          if (_mm256_testc_si256(source, alphaBits)) {
+            StoreEight3(to, source);
+          } else {
+            StoreEight3(to, BlendEightLanes(source, LoadEight3(to)));
+          }
         }
         from += 32;
         to += 24;
@@ -317,21 +344,24 @@ KESTRIVAL_AVX2 void AlphaOnto3Avx2(uint8_t* d, const uint8_t* s, int64_t dRow, i
 
 KESTRIVAL_AVX2 void AlphaOnto4Avx2(uint8_t* d, const uint8_t* s, int64_t dRow, int64_t sRow, int32_t width,
                                    int32_t height) {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const int32_t blocks = width / 8;
   for (int32_t i = 0; i < height; ++i, d += dRow, s += sRow) {
     if (blocks > 0) {
       const uint8_t* from = s;
       const uint8_t* const end = s + blocks * 32;
-      uint8_t* to = d;
+      auto* to = reinterpret_cast<__m256i*>(d);
       do {
         const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-        const int extremes = AlphaExtremesEight(source);
-        if ((extremes & 0xFF) != 0xFF) {
-          auto* at = reinterpret_cast<__m256i*>(to);
-          _mm256_storeu_si256(at, (extremes >> 8) == 0xFF ? source : BlendOverEight(source, _mm256_loadu_si256(at)));
+        if (!_mm256_testz_si256(source, alphaBits)) {
+          if (_mm256_testc_si256(source, alphaBits)) {
+            _mm256_storeu_si256(to, source);
+          } else {
+            _mm256_storeu_si256(to, BlendOverEight(source, _mm256_loadu_si256(to)));
+          }
         }
         from += 32;
-        to += 32;
+        ++to;
       } while (from != end);
     }
     PlainTail<&HotRows::alphaOnto4, 4, 4>(d, s, blocks * 8, width);
