@@ -30,15 +30,17 @@ class SavedGameWorld {
   virtual bool PlaceOpens(const std::string& name) = 0;
   // Replaces the running game by the saved one, which has been checked in full and accepted. Opens the view's
   // offscreen bracket (FinishOpen closes it); clears the game-in-progress flag, greys the menus, leaves and empties
-  // the location history, leaves the location shown so that none is current (the way back starts from nothing
-  // shown, as from the title, and remembers nothing of the replaced game), makes a new current character with the
-  // default class and race (for format 11 the pending spells are emptied too) and sets every saved field (records
-  // found by name; an item's charges; equipment from the inventory by name; effects kept only with a known spell
-  // and time left; for format 11 the equipment bonuses taken off the base values), recalculates, then the global
-  // entries, the history and the masks; resolves the linked record, sets the game in progress and enables the
-  // menus. It remembers whether a game was in progress before.
+  // the location history, for formats 12 and 13 leaves the location shown so that none is current (the way back
+  // starts from nothing shown, as from the title, and remembers nothing of the replaced game; format 11 keeps it
+  // current for "OpenGameExit", and TravelBack leaves it), makes a new current character with the default class
+  // and race (for format 11 the pending spells are emptied too) and sets every saved field (records found by name;
+  // an item's charges; equipment from the inventory by name; effects kept only with a known spell and time left;
+  // for format 11 the equipment bonuses taken off the base values), recalculates, then the global entries, the
+  // history and the masks; resolves the linked record, sets the game in progress and enables the menus. It
+  // remembers whether a game was in progress before.
   virtual void Apply(const SavedGame& game) = 0;
-  // Travels back to the last history entry; false when that fails.
+  // Leaves the location shown, when one is, and travels back from nothing shown to the last history entry; false
+  // when that fails.
   virtual bool TravelBack() = 0;
   // On a tile map: the player moves to the free cell nearest its position and the view is centred on it.
   virtual void PlacePlayer() = 0;
@@ -67,5 +69,6 @@ SavedGameError OpenSavedGameFrom(SavedGameWorld& world, FolderRef folder, const 
 // Puts a checked and accepted saved game in place of the running one and takes the player back to where it was
 // saved. Formats 12 and 13: on a way back, "OpenGameExit" runs and then the player is placed; when the way back
 // fails, the alert comes first and then the game ends (kNotLoadable). Format 11 runs "OpenGameExit" before
-// travelling back, and a failed way back ends the game without the alert. The input state is reset at the end.
+// travelling back, with the place the replaced game is shown in (or the title) still current, and a failed way
+// back ends the game without the alert. The input state is reset at the end.
 SavedGameError ApplySavedGame(SavedGameWorld& world, const SavedGame& game);

@@ -140,6 +140,20 @@ void ApplyCharacter(const SavedCharacter& saved, int16_t format, Character* c) {
   c->ResolveLinkedRecord();
 }
 
+// The place shown as a saved game is put in place (the replaced game's, the title's, or one the older format's
+// "OpenGameExit" went to) goes, so that the saved game goes back to its own place from nothing shown, as it does
+// from the title at start-up. Left current, it would be taken for the place the saved game comes from: a
+// still screen entered from a map remembers the map as its way back, and the opened game would carry the replaced
+// game's map (at the new player's off-map cell) under its own places, saved with it and reached by going back past
+// them. A place left when a game ended would be taken the same way, and the still screen a game ended on would not
+// be shown again.
+void LeaveShownPlace() {
+  if (Location* shown = GetCurrentLocation()) {
+    shown->Leave();
+    SetCurrentLocation(nullptr);
+  }
+}
+
 void PlacePlayerOnMap() {
   TileMap* map = GetCurrentTileMap();
   Character* player = GetCurrentCharacter();
@@ -209,16 +223,9 @@ void ShellCommandHost::Apply(const SavedGame& game) {
   ::SetGameInProgress(0);
   ::EnableMenuBar(true);
   LeaveAndClearHistory();
-  // The place the replaced game is shown in goes with its history, so that the saved game goes back to its own
-  // place from nothing shown, as it does from the title. Left current, it would be taken for the place the saved
-  // game comes from: a still screen entered from a map remembers the map as its way back, and the opened game would
-  // carry the replaced game's map (at the new player's off-map cell) under its own places, saved with it and
-  // reached by going back past them. A place left when a game ended would be taken the same way, and the still
-  // screen a game ended on would not be shown again.
-  if (Location* shown = GetCurrentLocation()) {
-    shown->Leave();
-    SetCurrentLocation(nullptr);
-  }
+  // The older format runs "OpenGameExit" before the way back, on the place the replaced game is shown in (or the
+  // title): that place stays current until the travel back begins. The others leave it here, with its history.
+  if (game.format != 11) LeaveShownPlace();
   CreateCurrentCharacter();
   if (game.format == 11) ClearPendingSpells();
   ApplyCharacter(game.character, game.format, GetCurrentCharacter());
@@ -233,10 +240,11 @@ void ShellCommandHost::Apply(const SavedGame& game) {
   ::EnableMenuBar(false);
 }
 
-// Back to the place where the game was saved, the last entry of its history. An edge exit still pending from the
-// game left behind (one that led to a still screen, which does not take it) would place the player by that edge
-// instead of on the saved cell: it is dropped first.
+// Back to the place where the game was saved, the last entry of its history, from nothing shown. An edge exit
+// still pending from the game left behind (one that led to a still screen, which does not take it) would place the
+// player by that edge instead of on the saved cell: it is dropped first.
 bool ShellCommandHost::TravelBack() {
+  LeaveShownPlace();
   SetPendingExit(kNoExit);
   return LocationHistory::GoBack();
 }

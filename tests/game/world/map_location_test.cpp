@@ -2,7 +2,7 @@
 // left at, a map shown again from under a still screen, maps that are missing or damaged refused before anything
 // changes, the interface's panel that fires only once armed, the player replaced or deleted while a map is shown,
 // a game saved on a map and opened elsewhere, a game opened over another that saves back the history it was
-// saved with, and menu commands that come while a map is read.
+// saved with, the place its exit event sees, and menu commands that come while a map is read.
 #include "game/world/map_location.h"
 
 #include <gtest/gtest.h>
@@ -534,6 +534,77 @@ TEST_F(MapLocationTest, AGameOpenedOverAnotherSavesBackTheHistoryItWasSavedWith)
       host.Capture(&again);
       EXPECT_EQ(again.history, saved.history)
           << what << ": " << Places(again.history) << "saved " << Places(saved.history);
+    }
+  }
+}
+
+// The running program's host, noting whether a place is shown and entered as "OpenGameExit" runs.
+class ExitWatchingHost : public ShellCommandHost {
+ public:
+  void CallEvent(const char* name) override {
+    if (std::string(name) == "OpenGameExit") {
+      const Location* shown = GetCurrentLocation();
+      shownAtExit = shown != nullptr && shown->IsActive();
+    }
+    ShellCommandHost::CallEvent(name);
+  }
+  bool shownAtExit = false;
+};
+
+// "OpenGameExit" of the older format runs before the way back, on the place the replaced game is shown in or on
+// the title, which is left only as the travel back begins; the other formats run it on the saved place once the
+// player is back there. The event notes "LocationName", the current place's name in lower case.
+TEST_F(MapLocationTest, TheOpenGameExitEventSeesTheReplacedPlaceInTheOlderFormatAndTheSavedOneInTheOthers) {
+  AddMap("Field", MapOf(kField));
+  AddMap("Moor", MapOf(kField));
+  AddScreen("Hut");
+  AddScreen("Title");
+  AddEvent("OpenGameExit", {{Set("gb_hit", "&&LocationName")}});
+  Start();
+  ExitWatchingHost host;
+  auto nowhere = [&] {
+    LocationHistory::Clear();
+    host.LeaveAllLocations();
+    SetCurrentLocation(nullptr);
+  };
+  nowhere();
+  ASSERT_EQ(EnterAt("Field", 4, 2), 0);
+  SavedGame saved;
+  host.Capture(&saved);
+
+  using Play = std::function<void()>;
+  struct Case {
+    const char* what;
+    Play replaced;          // where the game opened over stands
+    const char* seenInOld;  // "LocationName" as format 11's event sees it
+    bool shownInOld;        // and whether a place is current and entered then
+  } cases[] = {
+      {"over a game on a map", [&] { EnterAt("Moor", 2, 1); }, "moor", true},
+      {"over a still screen over a map", [&] {
+         EnterAt("Moor", 2, 1);
+         Find("Hut")->Enter();
+       }, "hut", true},
+      {"from the title screen", [&] { Find("Title")->Enter(); }, "title", true},
+      {"at start-up, nothing shown", [] {}, "", false},
+  };
+  for (const int16_t format : {int16_t{11}, int16_t{12}, kSavedGameFormat}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + ", format " + std::to_string(format);
+      nowhere();
+      c.replaced();
+      SetGlobal("gb_hit", "unset");
+      host.shownAtExit = false;
+      saved.format = format;
+      ASSERT_EQ(ApplySavedGame(host, saved), SavedGameError::kNone) << what;
+      const bool old = format == 11;
+      EXPECT_EQ(Global("gb_hit"), old ? c.seenInOld : "field") << what;
+      EXPECT_EQ(host.shownAtExit, old ? c.shownInOld : true) << what;
+      // The way back leaves the replaced game's places and ends on the saved cell.
+      EXPECT_TRUE(IsCurrent("Field")) << what;
+      EXPECT_EQ(Player().x, 4) << what;
+      EXPECT_EQ(Player().y, 2) << what;
+      for (const char* place : {"Moor", "Hut", "Title"}) EXPECT_FALSE(Find(place)->IsActive()) << what << " " << place;
+      EXPECT_EQ(LocationHistory::Count(), 0) << what;
     }
   }
 }
