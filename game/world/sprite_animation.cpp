@@ -203,6 +203,7 @@ bool Sprite::StrikeWithMissile() {
       int32_t shooterBound = shooter != nullptr ? shooter->current.dexterity : 0;
       if (facing) shooterBound >>= 1;
       const int32_t shooterRoll = RandomRange(0, shooterBound);
+      bool left = false;  // an event of the hit left the map
       // Only a roll above the target's hits, and only then is the ratio worked out: the damage is used for nothing
       // else, and worked out for every roll a shooter's roll of 0 would divide by zero, leaving an infinite share
       // of the protection that no whole number holds.
@@ -216,9 +217,12 @@ bool Sprite::StrikeWithMissile() {
         }
         if (dealt < 1 && !facing) dealt = 1;
         target->TakeDamage(dealt, damageKind, 0, 0, true);
-        if (MapChanged(mark)) return true;
+        left = MapChanged(mark);
       }
+      // The block sound is the player's and uses nothing of the missile or its map: it plays even when an event of
+      // the hit has left the map.
       if (facing && current) PlaySoundSlot(kBlockSoundSlot);
+      if (left) return true;
     }
   } else if (missileKind == kMissileSpell) {
     target->AddEffect(const_cast<SpellRecord*>(spellRecord));
