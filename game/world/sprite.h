@@ -83,7 +83,8 @@ class Sprite {
   void SetY(int32_t y);
   void SetPosition(int32_t x, int32_t y);
   // One tick (sprite_animation.cpp): the command script, the move, a missile's strike and an action point. True
-  // when the location changed under a script the sprite ran (the sprite and its map may be gone).
+  // when the location changed under a script the sprite ran or its missile's hit set off (the sprite and its map
+  // may be gone).
   bool Animate();
 
   float PositionX() const { return positionX_; }
@@ -149,7 +150,8 @@ class Sprite {
   bool RunCommand(const AnimationFrame& command, TickState& tick);
   // Moves one axis a step towards the end of its remaining distance.
   void MoveAxis(float& position, float& remaining, float& step);
-  // A flying missile strikes the first character of another side it meets; true when the location changed.
+  // A flying missile strikes the first character of another side it meets; true when an event of the hit left the
+  // map (the sprite and its map are then gone).
   bool StrikeWithMissile();
 
   float offsetX_ = 0.0f, offsetY_ = 0.0f;

@@ -2,8 +2,9 @@
 // out), its move towards the end of its remaining distance, a missile's strike on the first character of another
 // side in its way, and the picture sprite that an action point asks for.
 //
-// A command may run a script event, which may leave the location: the map, and this sprite with it, may then be
-// gone. Every such call is followed by a test of the map's generation (and of the location's name); when it
+// A command may run a script event, and so may a missile's hit (the fall of the character it strikes, or the spell
+// it carries); the event may leave the location: the map, and this sprite with it, may then be gone. Every such
+// call is followed by a test of the map's generation (and, after a command, of the location's name); when it
 // changed, the tick gives true at once and touches nothing more.
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,10 @@ bool Sprite::StrikeWithMissile() {
   const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(int64_t{TruncateToInt32(positionY_)} + cy, INT32_MIN, INT32_MAX));
   Character* target = map->FindBlockingCharacterAt(x, y, radius, shooter != nullptr ? shooter->side : 0, true);
   if (target == nullptr) return false;
+  // The hit may run an event: a character felled by it runs its fall's event, a spell its first event. When that
+  // event leaves the map, leaving has freed the map and every sprite on it, this missile included, so the strike
+  // gives true and the tick ends with it: ending the missile, its arrival and its drawn position would write into
+  // the freed sprite, and an action point would read it and put a picture of the map left on the one entered.
   const MapMark mark = MarkOf(map);
   if (missileKind == kMissileShot) {
     if (damage > 0) {
@@ -198,6 +203,7 @@ bool Sprite::StrikeWithMissile() {
       int32_t shooterBound = shooter != nullptr ? shooter->current.dexterity : 0;
       if (facing) shooterBound >>= 1;
       const int32_t shooterRoll = RandomRange(0, shooterBound);
+      bool left = false;  // an event of the hit left the map
       // Only a roll above the target's hits, and only then is the ratio worked out: the damage is used for nothing
       // else, and worked out for every roll a shooter's roll of 0 would divide by zero, leaving an infinite share
       // of the protection that no whole number holds.
@@ -211,9 +217,12 @@ bool Sprite::StrikeWithMissile() {
         }
         if (dealt < 1 && !facing) dealt = 1;
         target->TakeDamage(dealt, damageKind, 0, 0, true);
-        if (MapChanged(mark)) return true;
+        left = MapChanged(mark);
       }
+      // The block sound is the player's and uses nothing of the missile or its map: it plays even when an event of
+      // the hit has left the map.
       if (facing && current) PlaySoundSlot(kBlockSoundSlot);
+      if (left) return true;
     }
   } else if (missileKind == kMissileSpell) {
     target->AddEffect(const_cast<SpellRecord*>(spellRecord));

@@ -1,5 +1,6 @@
 // One tick of a sprite over writer-made animation sets: how long a command shows, loops, a script event that
-// leaves the location, exact moves, and missiles striking (with the random draws fixed).
+// leaves the location, exact moves, and missiles striking (with the random draws fixed), also when the hit's event
+// leaves the map.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "game/rules/npc_definition.h"
 #include "game/rules/script_event.h"
 #include "game/shell/record_lists.h"
+#include "tests/game/world/map_location_fixture.h"
 #include "tests/game/world/movement_fixture.h"
 #include "tests/support/script_harness.h"
 
@@ -239,6 +241,66 @@ TEST_F(SpriteAnimationTest, MissilesStrikeOnlyWithARollAboveTheTargets) {
   EXPECT_FALSE(friendly->Animate());
   EXPECT_EQ(friendly->missileKind, 1);
   EXPECT_TRUE(friendly->IsMoving());
+}
+
+// Missiles over real map locations, where travelling to another map frees the map left with all its sprites.
+class MissileLeavingTheMapTest : public map_test::MapLocationFixture {
+ protected:
+  void TearDown() override {
+    ScriptRandomDraws({});
+    MapLocationFixture::TearDown();
+  }
+};
+
+// A hit whose event takes the player to another map: the map struck on, and the missile with it, are freed under
+// the tick, which ends there (under the address sanitizer, anything more written into the missile fails the test).
+TEST_F(MissileLeavingTheMapTest, AHitWhoseEventLeavesTheMapEndsTheTick) {
+  using test_support::script::Travel;
+  sw::NpcSpec wolf;
+  wolf.spriteText = "Hero8.cam";
+  wolf.maxStamina = 5;
+  wolf.dexterity = 4;
+  wolf.events[3] = {"", sw::EventSpec{{Travel("Yard")}}};
+  Files().Add("NPCs/Wolf.npc", sw::EncodeNpc(wolf));
+  sw::SpellSpec snare;
+  snare.duration = 3;
+  snare.events = {sw::EventSpec{}, sw::EventSpec{{Travel("Yard")}}};
+  Files().Add("Players/Spells/Snare.spl", sw::EncodeSpell(snare));
+  const std::vector<std::string> rows = {"......", "......"};
+  sw::TileMapSpec field = MapOf(rows);
+  field.characters.push_back({4, 1, 1, "Wolf", ""});
+  AddMap("Field", field);
+  AddMap("Yard", MapOf(rows));
+  Start();
+  PictureRef shot("Pictures/figure.bmp");
+  const struct {
+    const char* name;
+    int32_t missileKind;
+    const char* spell;
+    std::vector<int32_t> rolls;  // the wolf's, then the player's
+  } cases[] = {
+      {"a shot that fells the wolf, whose fall takes the player away", 1, "", {1, 8}},
+      {"a spell whose first event takes the player away", 2, "Snare", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(EnterAt("Field", 0, 0), 0);
+    TileMap* map = GetCurrentTileMap();
+    ASSERT_EQ(map->CharacterCount(), 1);
+    const uint64_t struck = map->Generation();
+    Player().current.dexterity = 10;
+    ScriptRandomDraws(c.rolls);
+    const Point aim = map->CellCenter(3, 0);
+    Sprite* missile = map->LaunchEffect(&shot, aim.x - 8, aim.y, aim.x + 200, aim.y, 4, 5, c.missileKind, &Player(),
+                                        FindSpellByName(c.spell), 50, 0, 0);
+    ASSERT_NE(missile, nullptr);
+    EXPECT_TRUE(missile->Animate());
+    EXPECT_EQ(ScriptedDrawsLeft(), 0u);
+    EXPECT_TRUE(IsCurrent("Yard"));
+    EXPECT_FALSE(IsCurrentMap(struck));
+    EXPECT_EQ(MapNamed("Field")->Map(), nullptr);
+    EXPECT_EQ(GetCurrentTileMap(), MapNamed("Yard")->Map());
+  }
 }
 
 }  // namespace
