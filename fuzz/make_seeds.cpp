@@ -272,8 +272,14 @@ void MarkupSeeds() {
       "</PAGE><PAGE NAME=b><TEXTBOX RECT=0,0,150,100 SIZE=11 FACE=Arial,Helvetica>Text <B>bold</B> <I>it</I>"
       "<BR><A HREF=#a>a <U>link</U></A><P><PRE>  kept\tas is</PRE><LI>one<LI><TT>two</TT></TEXTBOX></PAGE>"
       "</INTERFACE>";
+  // Raw content that close tags broken by a tab, an LF or a CR do not end, closed at last with blanks around the
+  // "/" and before the ">"; then the tags without close. The last byte, "1", has the parser target use the page's
+  // tag lists.
+  const std::string raw =
+      "<SCRIPT>if (a<b) x();</SCRIPT\t>y<\n/SCRIPT>z</\rscript>< / Script >t<P>u<LI>v<BR>w1";
   for (const char* target : {"markup_parse", "markup_page"}) {
     Seed(target, "every-tag", sw::Bytes(page.begin(), page.end()));
+    Seed(target, "raw-content", sw::Bytes(raw.begin(), raw.end()));
   }
 }
 

@@ -75,9 +75,12 @@ void ReadClock(uint64_t* microseconds, uint64_t* milliseconds) {
       clock.lastMilliseconds = ms;
       if (microseconds) *microseconds = us;
       if (milliseconds) *milliseconds = ms;
-      // Readings within one millisecond re-arm the housekeeping task once: the delay it counts is the same.
-      rearm = ms != clock.lastArmed;
-      clock.lastArmed = ms;
+      // Readings within one millisecond re-arm the housekeeping task once: the delay it counts is the same. A
+      // reading while the task is not running arms nothing, so it is not remembered as an arming.
+      if (core_state::housekeepingRunning) {
+        rearm = ms != clock.lastArmed;
+        clock.lastArmed = ms;
+      }
     }
   }
   if (rearm && core_state::housekeepingRunning) {
@@ -115,6 +118,12 @@ uint64_t PlatformMilliseconds() {
   uint64_t milliseconds;
   ReadClock(nullptr, &milliseconds);
   return milliseconds;
+}
+
+void core_state::ForgetHousekeepingArming() {
+  ClockState& clock = Clock();
+  std::lock_guard<std::mutex> hold(clock.lock);
+  clock.lastArmed = UINT64_MAX;
 }
 
 void PlatformHousekeepingTask(TimerTask* task, void* userValue) {

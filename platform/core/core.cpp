@@ -140,6 +140,9 @@ PlatformError PlatformStartup() {
     PlatformShutdown();
     return error;
   }
+  // The new task is idle: the first clock reading from here on arms it, also one within the millisecond of the
+  // seed reading above or of a reading that armed the task of an earlier start.
+  core_state::ForgetHousekeepingArming();
   core_state::housekeepingRunning = true;
   return kPlatformNoError;
 }

@@ -23,6 +23,9 @@ extern DWORD threadSlot;
 // The housekeeping task, and whether it runs (clock readings then postpone it).
 extern TimerTask housekeepingTask;
 extern std::atomic<bool> housekeepingRunning;
+// Forgets the millisecond at which a clock reading last re-armed the housekeeping task, so that the next reading
+// arms it whatever its millisecond: a task made anew is idle until then.
+void ForgetHousekeepingArming();
 
 // Makes the global lock's critical section, once; it then lives as long as the process.
 void EnsureGlobalLock();

@@ -104,7 +104,8 @@ MarkupNode* LastMarkupDescendant(MarkupNode* root, MarkupNode* node);
 MarkupNode* FindMarkupNodeByData(MarkupNode* node, const void* data);
 // The next non-empty text run after the node (from the root itself when node is null).
 MarkupNode* NextMarkupTextNode(MarkupNode* root, MarkupNode* node);
-// The attribute's value ("" for one written without value), or null when absent or the node is no element.
+// The attribute's value ("" for one written without value), or null when absent or the node is no element. The
+// name is matched exactly against the stored, upper-cased names: "href" finds nothing where "HREF" does.
 const char* GetMarkupAttribute(MarkupNode* node, const char* name);
 // The attribute of the node or, with inherit, of its nearest ancestor that has it; only elements are asked, and
 // with a tag name only elements of that name.

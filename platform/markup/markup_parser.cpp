@@ -341,19 +341,22 @@ PlatformError MarkupParseState::ParseTag(uint32_t start, uint32_t end, uint8_t b
 }
 
 // Where the raw content of the named element ends: the "<" of "</name>" (blanks allowed around the "/" and
-// before ">", the name in any case), else the end of the buffer.
+// before ">", the name in any case), else the end of the buffer. Only the blank itself counts here, not tab, CR
+// or LF: a closing tag broken by one of those is content, and the search goes on after its "<".
 uint32_t MarkupParseState::FindRawContentEnd(uint32_t from, const char* name) const {
+  const auto skipBlanks = [this](uint32_t q) {
+    while (q < size_ && bytes_[q] == ' ') ++q;
+    return q;
+  };
   for (uint32_t lt = FindLessThan(from); lt < size_; lt = FindLessThan(lt + 1)) {
-    uint32_t q = lt + 1;
-    while (q < size_ && IsSpace(bytes_[q])) ++q;
+    uint32_t q = skipBlanks(lt + 1);
     if (q >= size_ || bytes_[q] != '/') continue;
-    ++q;
-    while (q < size_ && IsSpace(bytes_[q])) ++q;
+    q = skipBlanks(q + 1);
     uint32_t nameStart = q;
     while (q < size_ && IsName(bytes_[q])) ++q;
     char found[256];
     markup::UpperCase255(found, reinterpret_cast<const char*>(bytes_ + nameStart), q - nameStart);
-    while (q < size_ && IsSpace(bytes_[q])) ++q;
+    q = skipBlanks(q);
     if (q < size_ && bytes_[q] == '>' && std::strcmp(found, name) == 0) return lt;
   }
   return size_;

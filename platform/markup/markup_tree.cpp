@@ -221,11 +221,11 @@ MarkupNode* NextMarkupTextNode(MarkupNode* root, MarkupNode* node) {
   return nullptr;
 }
 
+// The parser stores attribute names upper-cased and the table compares keys exactly, so the name is looked up as
+// the caller gives it: callers ask in upper case.
 const char* GetMarkupAttribute(MarkupNode* node, const char* name) {
   if (!IsMarkupElement(node) || node->data == nullptr || name == nullptr) return nullptr;
-  char key[256];
-  markup::UpperCase255(key, name);
-  return DictionaryLookup(static_cast<Dictionary*>(node->data), key, nullptr);
+  return DictionaryLookup(static_cast<Dictionary*>(node->data), name, nullptr);
 }
 
 const char* GetInheritedAttribute(MarkupNode* root, MarkupNode* node, const char* tagName, const char* name,

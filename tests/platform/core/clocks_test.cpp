@@ -78,6 +78,17 @@ TEST_F(Clocks, ReadingTheClockPostponesHousekeeping) {
   PlatformShutdown();
 }
 
+// The clock stands still: the second start's task is made within the millisecond that armed the first one's, and
+// the first reading after each start still arms the task it has.
+TEST_F(Clocks, FirstReadingAfterEachStartArmsHousekeeping) {
+  for (int start = 1; start <= 2; ++start) {
+    ASSERT_EQ(PlatformStartup(), kPlatformNoError);
+    PlatformMilliseconds();
+    EXPECT_EQ(TimerTask::SetDelay(&core_state::housekeepingTask, -1), 4000) << "start " << start;
+    PlatformShutdown();
+  }
+}
+
 TEST(Random, StepsAndRanges) {
   struct Case {
     uint32_t seed, start, end, result, stateAfter;

@@ -86,7 +86,7 @@ TEST(MarkupTree, FindsElementsEnclosingElementsAndText) {
   Parse(&parsed, "<PAGE N=1><PAGE N=2></PAGE></PAGE><b><I>x<SPAN></SPAN>y</I></b><page N=3/>");
   MarkupNode* first = FindMarkupElement(parsed.root, nullptr, "page", false);
   ASSERT_NE(first, nullptr);
-  EXPECT_STREQ(GetMarkupAttribute(first, "n"), "1");
+  EXPECT_STREQ(GetMarkupAttribute(first, "N"), "1");
   EXPECT_STREQ(GetMarkupAttribute(FindMarkupElement(parsed.root, first, "PAGE", false), "N"), "2");
   EXPECT_STREQ(GetMarkupAttribute(FindMarkupElement(parsed.root, first, "PAGE", true), "N"), "3");
   MarkupNode* x = NextMarkupTextNode(parsed.root, nullptr);
@@ -140,6 +140,26 @@ TEST(MarkupTree, InheritedAttributesAndTextStyle) {
   EXPECT_STREQ(GetInheritedAttribute(parsed.root, t, "FONT", "SIZE", true), "14");
   EXPECT_EQ(GetInheritedAttribute(parsed.root, t, nullptr, "SIZE", false), nullptr);
   EXPECT_EQ(GetMarkupAttribute(t, "SIZE"), nullptr);
+}
+
+TEST(MarkupTree, AttributeNamesAreStoredUpperCasedAndLookedUpAsGiven) {
+  Parsed parsed;
+  Parse(&parsed, "<A Href=x.iml name=n FLAG><B>t</B></A>");
+  MarkupNode* a = parsed.root;
+  MarkupNode* b = a->child;
+  ASSERT_NE(b, nullptr);
+  struct Case {
+    const char* name;
+    const char* value;  // null: not found
+  };
+  const Case cases[] = {
+      {"HREF", "x.iml"}, {"NAME", "n"}, {"FLAG", ""},
+      {"Href", nullptr}, {"href", nullptr}, {"name", nullptr}, {"flag", nullptr}, {"TITLE", nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(GetMarkupAttribute(a, c.name), c.value) << c.name;
+    EXPECT_STREQ(GetInheritedAttribute(parsed.root, b, nullptr, c.name, true), c.value) << c.name;
+  }
 }
 
 TEST(MarkupPageIndex, SectionsInOrderAndByName) {
