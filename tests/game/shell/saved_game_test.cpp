@@ -209,8 +209,9 @@ TEST_F(SavedGameFlow, RefusedFilesAreToldAndLeaveTheGame) {
                // The error number of an item that is no file is the system's own.
                {"pipe", "pipe.ksv", kScenario, SavedGameError::kFileError,
                 unread("pipe.ksv", "it is a pipe or a device, not a file (error -72"), false},
+               // A link that loops fails with the code of any other file error.
                {"looping link", "loop.ksv", kScenario, SavedGameError::kFileError,
-                unread("loop.ksv", "it is a link that cannot be followed (error -7216).")},
+                unread("loop.ksv", "it is a link that cannot be followed (error -7200).")},
                {"link to nothing", "dangling.ksv", kScenario, SavedGameError::kFileError,
                 unread("dangling.ksv", "it is a link that cannot be followed (error -7203).")},
                {"folder missing", "missing/a.ksv", kScenario, SavedGameError::kFileError,
