@@ -20,8 +20,6 @@ PlatformError TranslateWin32Error(uint32_t code) {
     // Told apart from a full disk: the disk has room, and another place would fail the same way.
     case 223: return kPlatformErrFileTooLarge;
     case 1223: return kPlatformErrCancelled;
-    // Told apart from a missing path: the link is there, and removing or mending it is what helps.
-    case 1921: return kPlatformErrLinkUnresolved;
     default: return kPlatformErrFile;
   }
 }

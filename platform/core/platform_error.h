@@ -31,8 +31,6 @@ constexpr PlatformError kPlatformErrTooManyFiles = -7213;
 constexpr PlatformError kPlatformErrContainerOfStream = -7214;  // the container a reference is rooted in
 // A write past the largest file the system lets this process write (its file-size limit): the disk may have room.
 constexpr PlatformError kPlatformErrFileTooLarge = -7215;
-// A symbolic link that cannot be followed (it loops): the link is there, the item it names cannot be reached.
-constexpr PlatformError kPlatformErrLinkUnresolved = -7216;
 
 // Graphics and image import.
 constexpr PlatformError kPlatformErrGraphics = -7300;        // a drawing surface could not be made or synchronised

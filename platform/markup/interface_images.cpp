@@ -15,9 +15,9 @@ namespace {
 
 constexpr uint32_t kPreloadInterval = 500;  // milliseconds between two preload steps
 
-// A picture that is not there, or behind a link that cannot be followed, is drawn as none.
+// A picture whose name finds nothing (no such file, no such path, a name no file can have) is drawn as none.
 bool IsLookupMiss(PlatformError error) {
-  return (error <= kPlatformErrBadFileName && error >= kPlatformErrFileNotFound) || error == kPlatformErrLinkUnresolved;
+  return error <= kPlatformErrBadFileName && error >= kPlatformErrFileNotFound;
 }
 
 InterfacePreloadEntry* FindEntry(InterfacePage* root, const char* name) {

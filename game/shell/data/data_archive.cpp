@@ -212,14 +212,15 @@ int32_t DataArchive::Open(std::string_view dataPath, bool archiveOnly) {
   if (!archiveOnly) return 0;
   const std::string path(dataPath);
   // The kind of item is looked at before anything opens it: a pipe without a writer would hold the game at its
-  // start for ever, and a folder or an empty file has no directory to read.
+  // start for ever, and a folder or an empty file has no directory to read. A link that cannot be followed fails
+  // at once when opened, and its path tells why.
   PlatformFileInfo info;
   int32_t refused = 0;
   if (PlatformGetFileInfo(0, path.c_str(), &info, false) == kPlatformNoError) {
     if (info.isFolder != 0) {
       refused = kPlatformErrAccessDenied;
       s.problem = "is a folder, not a packed data file";
-    } else if (IsDeviceItem(path)) {
+    } else if (KindOfPathItem(path) == PathItemKind::kDevice) {
       refused = kPlatformErrAccessDenied;
       s.problem = "is a pipe or a device, not a file";
     } else if (info.size == 0) {

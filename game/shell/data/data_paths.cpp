@@ -196,15 +196,69 @@ size_t LongestShownPath() {
   return kWindowsPathSize - 1 - added;
 }
 
-bool IsDeviceItem(std::string_view path) {
-  // A full path of the program's form ("C:\\...") is asked as it stands; any other is made full from the default
-  // folder first.
-  char full[kWindowsPathSize * 2];
+namespace {
+
+// A path in the program's form ("C:\..." with either separator): one of that form as it stands, any other made full
+// from the default folder; empty when none can be made.
+std::string ProgramFormOf(std::string_view path) {
   const std::string text(path);
-  const bool drive = text.size() > 2 && text[1] == ':';
-  if (!drive && PlatformGetFullPath(0, text.c_str(), full, sizeof(full)) != kPlatformNoError) return false;
-  const DWORD attributes = GetFileAttributesA(drive ? text.c_str() : full);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE) != 0;
+  if (text.size() > 2 && text[1] == ':') return text;
+  char full[kWindowsPathSize * 2];
+  if (PlatformGetFullPath(0, text.c_str(), full, sizeof(full)) != kPlatformNoError) return {};
+  return full;
+}
+
+bool NamesNothing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// Whether the file manager reads the file at a full path as a container of records, which serves as a folder.
+bool IsContainerFile(const std::string& fullPath) {
+  std::string volumeForm = fullPath;  // "/C/..." is the path text the file manager takes for a full path
+  NormalizePath(volumeForm);
+  PlatformFileInfo info;
+  return PlatformGetFileInfo(0, volumeForm.c_str(), &info, true) == kPlatformNoError && info.isFolder != 0;
+}
+
+// What a folder on the way down to an item is: a folder lets the walk go on (kFolder); anything else ends it.
+PathItemKind KindOfFolderOnTheWay(const std::string& folder) {
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    // A link on the way that loops is a folder that cannot be reached; a refusal to look says nothing of it.
+    return NamesNothing(error) || error == ERROR_CANT_RESOLVE_FILENAME ? PathItemKind::kNoFolder
+                                                                       : PathItemKind::kUntold;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathItemKind::kFolder;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return PathItemKind::kNoFolder;
+  // What lies past a container is a record, which only the file manager sees.
+  return IsContainerFile(folder) ? PathItemKind::kUntold : PathItemKind::kNoFolder;
+}
+
+}  // namespace
+
+PathItemKind KindOfPathItem(std::string_view path) {
+  const std::string full = ProgramFormOf(path);
+  if (full.size() < 3) return PathItemKind::kUntold;
+  for (size_t at = full.find_first_of("\\/", 3); at != std::string::npos; at = full.find_first_of("\\/", at + 1)) {
+    const PathItemKind folder = KindOfFolderOnTheWay(full.substr(0, at));
+    if (folder != PathItemKind::kFolder) return folder;
+  }
+  const DWORD attributes = GetFileAttributesA(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return NamesNothing(GetLastError()) ? PathItemKind::kMissing : PathItemKind::kUntold;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathItemKind::kFolder;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) == 0) return PathItemKind::kFile;
+  // A link that cannot be followed is no file either and carries the same attribute. An open tells the two apart:
+  // a pipe or a device is refused without being opened, a link fails as a loop or as the missing item it names.
+  HANDLE probe = CreateFileA(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);  // a file put there since it was looked at
+    return PathItemKind::kFile;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_CANT_RESOLVE_FILENAME || NamesNothing(error) ? PathItemKind::kBrokenLink
+                                                                     : PathItemKind::kDevice;
 }
 
 std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writing) {
@@ -216,11 +270,20 @@ std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writ
   if (SystemPath(fullPath).size() > LongestShownPath()) {
     return "its path is longer than the " + std::to_string(LongestShownPath()) + " characters this program takes";
   }
-  // A symbolic link that cannot be followed carries the device attribute of an item that is no file: a link that
-  // loops is told as such, and one that leads to nothing read as missing, before the item's kind is looked at.
-  if (error == kPlatformErrLinkUnresolved) return "it is a link that cannot be followed";
-  if (error == kPlatformErrFileNotFound && !writing) return "it does not exist";
-  if (IsDeviceItem(fullPath)) return "it is a pipe or a device, not a file";
+  // What the path is tells the cause before the error does: the error of a path through a file, or of a link that
+  // loops, is one the system gives for many causes.
+  switch (KindOfPathItem(fullPath)) {
+    case PathItemKind::kNoFolder: return "its folder does not exist";
+    case PathItemKind::kFolder: return "it is a folder";
+    case PathItemKind::kBrokenLink: return "it is a link that cannot be followed";
+    case PathItemKind::kDevice: return "it is a pipe or a device, not a file";
+    // A missing file is made by a save, so a failed save has another cause.
+    case PathItemKind::kMissing:
+      if (!writing) return "it does not exist";
+      break;
+    case PathItemKind::kFile:
+    case PathItemKind::kUntold: break;
+  }
   switch (error) {
     case kPlatformErrDiskFull: return "the disk is full";
     case kPlatformErrFileTooLarge: return "the file would be larger than the system lets this program write";

@@ -73,13 +73,23 @@ std::string SystemPath(std::string_view path);
 // as short enough can still be too long for the program.
 size_t LongestShownPath();
 
-// Whether the item at a path is a pipe, a socket or a device rather than a file or a folder. Such an item is never
-// opened for its data: a pipe without a writer would hold the game until one came.
-bool IsDeviceItem(std::string_view path);
+// What the item at a path is, told from the path itself: each folder on the way down is looked at, then the item.
+enum class PathItemKind {
+  kFile,
+  kMissing,     // nothing there, in a folder that is there
+  kNoFolder,    // a folder on the way is missing, is a file (not a container), a pipe or a broken link
+  kFolder,
+  kBrokenLink,  // a symbolic link that loops or leads to nothing
+  kDevice,      // a pipe, a socket or a device: never opened for its data, as a pipe would hold the game
+  kUntold,      // what the path does not tell: an item inside a container, or one the system lets no one look at
+};
+// A relative path is taken from the default folder.
+PathItemKind KindOfPathItem(std::string_view path);
 
 // Why a file could not be read (writing false) or written, in the player's words ("its folder does not exist"),
-// from the file manager's error and the file's full path: a name or a path too long, a link that cannot be
-// followed or leads to nothing, an item that is no file, then what the error means.
+// from the file manager's error and the file's full path: a name or a path too long, then what the path is (no
+// folder, a folder, a link that cannot be followed, a pipe or a device, nothing to read), then what the error
+// means.
 std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writing);
 
 // File helpers over the file manager, on the default folder.

@@ -283,6 +283,10 @@ TEST_F(ProgramTest, ADamagedDataFileIsNamedWithWhatIsWrong) {
        "The data file \"" + temp_.PosixPath(data) + "/\" is a folder, not a packed data file."},
       {"pipe", [&] { ASSERT_EQ(mkfifo(temp_.PosixPath(data).c_str(), 0600), 0); }, "",
        "The data file \"" + temp_.PosixPath(data) + "\" is a pipe or a device, not a file."},
+      // A link that loops fails with the code of any other file error.
+      {"looping link", [&] { ASSERT_EQ(symlink("Data001.dat", temp_.PosixPath(data).c_str()), 0); }, "",
+       "The data file \"" + temp_.PosixPath(data) +
+           "\" cannot be read: it is a link that cannot be followed (error -7200)."},
       {"cut in its index", [&] { temp_.WriteFile(data, bytes(sw::Bytes(archive.begin(), archive.begin() + 5))); },
        "", "The data file \"" + temp_.PosixPath(data) + "\" is cut short: it ends inside its index."},
       {"cut short", [&] { temp_.WriteFile(data, bytes(sw::Bytes(archive.begin(), archive.end() - 8))); }, "",

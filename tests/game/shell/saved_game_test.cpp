@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -176,6 +178,11 @@ TEST_F(SavedGameFlow, RefusedFilesAreToldAndLeaveTheGame) {
   // Links that cannot be followed: one that leads back to itself, and one to a file that is gone.
   ASSERT_EQ(symlink("loop.ksv", temp_.PosixPath("loop.ksv").c_str()), 0);
   ASSERT_EQ(symlink("gone.ksv", temp_.PosixPath("dangling.ksv").c_str()), 0);
+  // A container file serves as a folder of records.
+  PlatformFileInfo box = {};
+  std::strcpy(box.name, "box.chk");
+  box.isContainer = 1;
+  ASSERT_EQ(PlatformCreateFile(folder_, &box), kPlatformNoError);
   // A file that cannot be read is named with the cause, as a failed save is.
   const auto unread = [&](const char* file, const char* cause) {
     return "The saved game could not be opened from \"" + temp_.PosixPath(file) + "\": " + cause;
@@ -202,10 +209,19 @@ TEST_F(SavedGameFlow, RefusedFilesAreToldAndLeaveTheGame) {
                // The error number of an item that is no file is the system's own.
                {"pipe", "pipe.ksv", kScenario, SavedGameError::kFileError,
                 unread("pipe.ksv", "it is a pipe or a device, not a file (error -72"), false},
+               // A link that loops fails with the code of any other file error.
                {"looping link", "loop.ksv", kScenario, SavedGameError::kFileError,
-                unread("loop.ksv", "it is a link that cannot be followed (error -7216).")},
+                unread("loop.ksv", "it is a link that cannot be followed (error -7200).")},
                {"link to nothing", "dangling.ksv", kScenario, SavedGameError::kFileError,
-                unread("dangling.ksv", "it does not exist (error -7203).")}};
+                unread("dangling.ksv", "it is a link that cannot be followed (error -7203).")},
+               {"folder missing", "missing/a.ksv", kScenario, SavedGameError::kFileError,
+                unread("missing/a.ksv", "its folder does not exist (error -72"), false},
+               {"path through a file", "a.ksv/a.ksv", kScenario, SavedGameError::kFileError,
+                unread("a.ksv/a.ksv", "its folder does not exist (error -72"), false},
+               {"path through a looping link", "loop.ksv/a.ksv", kScenario, SavedGameError::kFileError,
+                unread("loop.ksv/a.ksv", "its folder does not exist (error -72"), false},
+               {"missing from a container", "box.chk/none.ksv", kScenario, SavedGameError::kFileError,
+                unread("box.chk/none.ksv", "it does not exist (error -72"), false}};
   for (const Case& c : cases) {
     FakeWorld world;
     world.identity = c.identity;
@@ -225,6 +241,9 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
   const std::string before = temp_.ReadFile("a.ksv");
   const std::string longName(256, 'n');
   const std::string pathOf258 = std::string(258 - temp_.Posix().size() - 1 - 4, 'p') + ".ksv";
+  ASSERT_EQ(symlink("loop.ksv", temp_.PosixPath("loop.ksv").c_str()), 0);
+  ASSERT_EQ(symlink("gone.ksv", temp_.PosixPath("dangling.ksv").c_str()), 0);
+  temp_.WriteFile("full.ksv/kept.txt", "kept");
   struct Case {
     const char* what;
     std::string name;
@@ -236,6 +255,13 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
       {"no permission", "a.ksv", ERROR_ACCESS_DENIED, "there is no permission to write there (error -7209)",
        temp_.PosixPath("a.ksv")},
       {"folder missing", "missing/a.ksv", 0, "its folder does not exist (error -72", temp_.PosixPath("missing/a.ksv")},
+      {"path through a file", "a.ksv/b.ksv", 0, "its folder does not exist (error -72", temp_.PosixPath("a.ksv/b.ksv")},
+      {"path through a looping link", "loop.ksv/b.ksv", 0, "its folder does not exist (error -72",
+       temp_.PosixPath("loop.ksv/b.ksv")},
+      {"looping link", "loop.ksv", 0, "it is a link that cannot be followed (error -72", temp_.PosixPath("loop.ksv")},
+      {"link to nothing", "dangling.ksv", 0, "it is a link that cannot be followed (error -72",
+       temp_.PosixPath("dangling.ksv")},
+      {"folder holding files", "full.ksv", 0, "it is a folder (error -72", temp_.PosixPath("full.ksv")},
       {"name too long", longName, 0, "its name is longer than the system allows (255 bytes)",
        temp_.PosixPath(longName)},
       // The path is counted as the player sees it, without the drive the program adds: 258 characters are one
@@ -256,6 +282,19 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
     EXPECT_NE(world.alerts[0].find(c.cause), std::string::npos) << c.what << ": " << world.alerts[0];
     EXPECT_TRUE(world.events.empty()) << c.what;
   }
+  EXPECT_EQ(temp_.ReadFile("full.ksv/kept.txt"), "kept");
+  EXPECT_TRUE(std::filesystem::is_symlink(temp_.PosixPath("loop.ksv")));
+  EXPECT_TRUE(std::filesystem::is_symlink(temp_.PosixPath("dangling.ksv")));
+  EXPECT_FALSE(temp_.Exists("gone.ksv"));
+}
+
+// A folder in the file's place is replaced by the saved game only when it holds nothing; one that holds files is
+// refused above.
+TEST_F(SavedGameFlow, AnEmptyFolderInTheFilesPlaceIsSavedOver) {
+  ASSERT_EQ(mkdir(temp_.PosixPath("empty.ksv").c_str(), 0700), 0);
+  SaveAs(GameOf("Aldra"), "empty.ksv");
+  ASSERT_EQ(OpenSavedGameFrom(world_, folder_, "empty.ksv"), SavedGameError::kNone);
+  EXPECT_EQ(world_.running.character.name, "Aldra");
 }
 
 // The child half of the test below: a save that meets the process's file-size limit.

@@ -351,7 +351,7 @@ TEST(SystemErrors, MapToFrameworkCodes) {
       {112, kPlatformErrDiskFull},    {183, kPlatformErrFileExists},      {123, kPlatformErrBadFileName},
       {1223, kPlatformErrCancelled},  {9999, kPlatformErrFile},
       {223, kPlatformErrFileTooLarge},  // a file-size limit: not a full disk
-      {1921, kPlatformErrLinkUnresolved},  // a link that loops: not a missing path
+      {1921, kPlatformErrFile},  // a link that loops: an error the table does not list
   };
   for (const Case& c : cases) EXPECT_EQ(TranslateWin32Error(c.win32), c.expected) << c.win32;
   SetLastError(0);

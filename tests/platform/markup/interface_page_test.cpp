@@ -1,6 +1,7 @@
 // Pages as an opener sees them: opening files and folders and what fails, the layout and the window's title,
 // the background, sections and the callback, links, parameters, preloads and closing from a child page.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -368,11 +369,13 @@ TEST_F(Pages, ElementsGetPicturesFromTheRootPagesCache) {
   const std::string folder = driver_.WritePages(
       "pictures", "<INTERFACE WIDTH=100 HEIGHT=100><PAGE><TEST NAME=a PICTURE=tile.bmp RECT=0,0,10,10/>"
                   "<TEST NAME=b PICTURE=gone.bmp RECT=10,0,20,10/><TEST NAME=c PICTURE=tile.bmp RECT=20,0,30,10/>"
-                  "</PAGE></INTERFACE>",
+                  "<TEST NAME=d PICTURE=loop.bmp RECT=30,0,40,10/></PAGE></INTERFACE>",
       {PageFile{"tile.bmp", Tile()}});
+  // A picture behind a link that loops is there but cannot be read: the code of any other file error comes back.
+  ASSERT_EQ(symlink("loop.bmp", (folder.substr(2) + "/loop.bmp").c_str()), 0);  // the folder's text is "/C" + its path
   ASSERT_EQ(driver_.Open(folder), kPlatformNoError);
   const auto& answers = page_test::Pictures();
-  ASSERT_GE(answers.size(), 3u);
+  ASSERT_GE(answers.size(), 4u);
   EXPECT_EQ(answers[0].error, kPlatformNoError);
   ASSERT_NE(answers[0].world, nullptr);
   Rect bounds;
@@ -380,9 +383,11 @@ TEST_F(Pages, ElementsGetPicturesFromTheRootPagesCache) {
   EXPECT_EQ(bounds.right, 4);
   EXPECT_EQ(answers[1].error, kPlatformErrFileNotFound);  // no picture: the element draws none
   EXPECT_EQ(answers[2].world, answers[0].world);          // one picture per name
+  EXPECT_EQ(answers[3].error, kPlatformErrFile);
+  EXPECT_EQ(answers[3].world, nullptr);
   int entries = 0;
   for (InterfacePreloadEntry* entry = driver_.Page()->imageCache; entry != nullptr; entry = entry->next) ++entries;
-  EXPECT_EQ(entries, 2);
+  EXPECT_EQ(entries, 3);
 }
 
 TEST_F(Pages, QuitOnAChildPageClosesTheRootWithTheElementsName) {
