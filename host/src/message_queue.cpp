@@ -50,6 +50,10 @@ bool IsKeyMessage(UINT message) {
   return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
+bool IsMenuKeyRelease(const MSG& msg) {
+  return (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && IsMenuKey(static_cast<int>(msg.wParam & 0xFF));
+}
+
 // What taking a message from the queue does to the key state.
 void NoteTaken(const QueuedMessage& queued) {
   UserState& state = State();
@@ -62,7 +66,7 @@ void NoteTaken(const QueuedMessage& queued) {
     bool right = key == VK_SHIFT ? scan == 0x36 : extended;
     bool repeat = down && ((msg.lParam >> 30) & 1);
     ApplyKeyState(state.keys, key, right, down, repeat);
-    bool menuKey = key == VK_MENU || key == VK_F10;
+    bool menuKey = IsMenuKey(key);
     if (down && menuKey) {
       if (!repeat) state.altAlone = true;
     } else if (down) {
@@ -175,6 +179,18 @@ void QueueInput(const MSG& message, std::string chars, bool endsNoMenuGesture) {
     return;
   }
   state.input.push_back(QueuedMessage{message, std::move(chars), endsNoMenuGesture});
+}
+
+void CancelMenuKeyGesture() {
+  UserState& state = State();
+  // The input is taken after the change of hands is dealt with (activation is sent at once), so a release queued
+  // before it is taken after it too.
+  for (QueuedMessage& queued : state.input) {
+    if (IsMenuKeyRelease(queued.msg)) queued.endsNoMenuGesture = true;
+  }
+  if ((state.asyncKeys[VK_MENU] & 0x80) != 0 || (state.asyncKeys[VK_F10] & 0x80) != 0) {
+    state.menuKeyGestureCancelled = true;
+  }
 }
 
 void ApplyKeyState(BYTE* table, int virtualKey, bool right, bool down, bool repeat) {

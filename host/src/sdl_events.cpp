@@ -102,7 +102,9 @@ void QueueTypedText(Uint32 windowId, const char* utf8) {
   }
 }
 
-void OnKey(const SDL_KeyboardEvent& key, const char* text) {
+// A press that comes with the keyboard (heldOnArrival) is of a key already down when a window gained the focus,
+// pressed while another window had it.
+void OnKey(const SDL_KeyboardEvent& key, const char* text, bool heldOnArrival) {
   UserState& state = State();
   KeyInfo info = KeyFromSdl(key.keysym.scancode, key.keysym.sym);
   int vk = info.virtualKey;
@@ -121,11 +123,13 @@ void OnKey(const SDL_KeyboardEvent& key, const char* text) {
   bool wasDown = (state.asyncKeys[side] & 0x80) != 0;
   bool repeat = down && (key.repeat != 0 || wasDown);
   ApplyKeyState(state.asyncKeys, vk, right, down, repeat);
-  // A menu key's press starts a gesture of its own; its release after a close in between ends none.
+  // A menu key's fresh press starts a gesture of its own, unless it was pressed in another window; the release
+  // of a cancelled gesture ends none.
   bool endsNoMenuGesture = false;
-  if (vk == VK_MENU || vk == VK_F10) {
-    endsNoMenuGesture = !down && state.closedDuringMenuKey;
-    if (!repeat || !down) state.closedDuringMenuKey = false;
+  if (IsMenuKey(vk)) {
+    if (down && !repeat) state.menuKeyGestureCancelled = heldOnArrival;
+    endsNoMenuGesture = !down && state.menuKeyGestureCancelled;
+    if (!down) state.menuKeyGestureCancelled = false;
   }
 
   Window* window = KeyTarget(key.windowID);
@@ -280,25 +284,32 @@ void OnButton(const SDL_MouseButtonEvent& button) {
   QueuePointerMessage(target, message, point, pressed);
 }
 
+// The keys held as the keyboard leaves are let go, as SDL lets its own go: what happens to them while another
+// window has the keyboard is not seen here, and a press after the keyboard's return is a fresh one even when
+// no release came. The mouse buttons stay as they are.
+void ForgetHeldKeys() {
+  BYTE* keys = State().asyncKeys;
+  for (int key = VK_BACK; key < 256; ++key) keys[key] &= static_cast<BYTE>(~0x80);
+}
+
 void OnWindowEvent(const SDL_WindowEvent& event) {
   Window* window = WindowOfSdl(event.windowID);
   if (window == nullptr) return;
   HWND handle = window->handle;
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE: {
+    case SDL_WINDOWEVENT_CLOSE:
       // The close is posted and so taken before the input queued around it: whether a menu key was held at it is
       // known only here, in the order the events came.
-      const UserState& state = State();
-      if ((state.asyncKeys[VK_MENU] & 0x80) != 0 || (state.asyncKeys[VK_F10] & 0x80) != 0) {
-        State().closedDuringMenuKey = true;
-      }
+      CancelMenuKeyGesture();
       if (!HasNoCloseButton(handle)) PostMessageA(handle, WM_CLOSE, 0, 0);
       break;
-    }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      CancelMenuKeyGesture();
       Activate(handle);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      CancelMenuKeyGesture();
+      ForgetHeldKeys();
       if (State().active == handle) Activate(nullptr);
       break;
     case SDL_WINDOWEVENT_LEAVE: {
@@ -325,6 +336,12 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     default:
       break;
   }
+}
+
+bool IsModifierPress(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return false;
+  SDL_Scancode code = event.key.keysym.scancode;
+  return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE;
 }
 
 }  // namespace
@@ -388,12 +405,21 @@ void PumpSdlEvents() {
   // Events wait in one line shared by nested calls: a window procedure that pumps messages while it handles one
   // of these events (a loop of its own on activation) takes the later events in order and none twice.
   static std::deque<SDL_Event> waiting;
+  // As a window gains the focus SDL reports the modifiers already held (pressed while another window had the
+  // keyboard) as presses that follow the gain in the same look: the keyboard is arriving until an event that is
+  // neither a window event nor such a press.
+  static bool keyboardArriving = false;
   SDL_Event event;
   ReadDisplayEvents();
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) waiting.push_back(event);
   while (!waiting.empty()) {
     SDL_Event current = waiting.front();
     waiting.pop_front();
+    if (current.type == SDL_WINDOWEVENT && current.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      keyboardArriving = true;
+    } else if (current.type != SDL_WINDOWEVENT && !IsModifierPress(current)) {
+      keyboardArriving = false;
+    }
     switch (current.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -404,7 +430,7 @@ void PumpSdlEvents() {
           text = waiting.front();
           waiting.pop_front();
         }
-        OnKey(current.key, typed ? text.text.text : nullptr);
+        OnKey(current.key, typed ? text.text.text : nullptr, keyboardArriving);
         break;
       }
       case SDL_TEXTINPUT:
@@ -424,6 +450,7 @@ void PumpSdlEvents() {
         break;
     }
   }
+  keyboardArriving = false;
 }
 
 }  // namespace host

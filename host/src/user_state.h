@@ -20,7 +20,7 @@ namespace host {
 struct QueuedMessage {
   MSG msg{};
   std::string chars;  // the characters a key-down produces, for TranslateMessage
-  // An Alt or F10 release whose press had a close of its window between: it opens no menu.
+  // An Alt or F10 release whose gesture the keyboard's leaving cancelled: it opens no menu.
   bool endsNoMenuGesture = false;
 };
 
@@ -70,10 +70,10 @@ struct UserState {
   // the last Alt or F10 release taken ended such a press, which opens the menu.
   bool altAlone = false;
   bool altGesture = false;
-  // A window was asked to close while Alt or F10 was held, as SDL reports them (a window manager that takes
-  // Alt+F4 for itself leaves the program only the Alt press, the close and the Alt release): the release that
-  // follows ends no menu gesture.
-  bool closedDuringMenuKey = false;
+  // The Alt or F10 gesture under way, as SDL reports the events, was cancelled: the keyboard left the program
+  // while the key was held (a focus change, a window's close), or the key was already down when the keyboard came.
+  // The release that follows ends no menu gesture; the next fresh press starts a gesture again.
+  bool menuKeyGestureCancelled = false;
 
   BYTE keys[256] = {};       // state as of the last key message taken from the queue
   BYTE asyncKeys[256] = {};  // state now
@@ -117,6 +117,14 @@ void ForgetWindowMessages(HWND window);
 // Queues a message as input from the user (mouse moves in a row are merged, as the system does). A menu key's
 // release queued with endsNoMenuGesture opens no menu, whatever came between its press and it.
 void QueueInput(const MSG& message, std::string chars = std::string(), bool endsNoMenuGesture = false);
+
+// Alt and F10, the keys whose lone press and release opens the menu.
+inline bool IsMenuKey(int virtualKey) { return virtualKey == VK_MENU || virtualKey == VK_F10; }
+
+// The keyboard changes hands (a window loses or gains the focus, or is asked to close): the Alt or F10 gesture
+// under way opens no menu. Its release may wait in the queue already (SDL reports the keys it lets go as a window
+// loses the focus ahead of the loss itself), or come later while the key is still held.
+void CancelMenuKeyGesture();
 
 // Records a key or button change in a key-state table (256 bytes: 0x80 down, 0x01 toggled by each press); for
 // Shift, Ctrl and Alt the side given by `right` and the combined key both change.

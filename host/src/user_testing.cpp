@@ -137,6 +137,7 @@ void HostTestResetWindowSystem() {
   std::erase_if(state.timers, [](const host::Timer& timer) { return timer.window == nullptr; });
   std::fill(std::begin(state.keys), std::end(state.keys), BYTE{0});
   std::fill(std::begin(state.asyncKeys), std::end(state.asyncKeys), BYTE{0});
+  state.menuKeyGestureCancelled = false;
   state.cursorShowCount = 0;
   host::ForgetDesktopPointer();
   ChangeDisplaySettingsA(nullptr, 0);

@@ -35,6 +35,19 @@ class Menus : public HeadlessWindows {
 
   std::vector<Received> Commands() const { return Of(WM_COMMAND); }
 
+  // A lone press and release of Alt or F10 opens the first menu, and Escape closes it again.
+  void ExpectALoneKeyOpensTheMenu(int key) {
+    recorder_.messages.clear();
+    HostTestKey(key, true);
+    HostTestKey(key, false);
+    Pump();
+    ASSERT_EQ(Of(WM_ENTERMENULOOP).size(), 1u);
+    HostTestKey(VK_ESCAPE, true);
+    HostTestKey(VK_ESCAPE, false);
+    Pump();
+    EXPECT_EQ(Of(WM_EXITMENULOOP).size(), 1u);
+  }
+
   void Click(HWND window, POINT point) {
     HostTestMouseButton(window, 0, true, point.x, point.y);
     HostTestMouseButton(window, 0, false, point.x, point.y);
@@ -238,14 +251,56 @@ TEST_F(Menus, AltWithACloseBetweenOpensNothing) {
     Pump();
     EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
     EXPECT_TRUE(Of(WM_ENTERMENULOOP).empty());
-    HostTestKey(VK_MENU, true);
-    HostTestKey(VK_MENU, false);
+    ExpectALoneKeyOpensTheMenu(VK_MENU);
+  }
+}
+
+// Whatever takes the keyboard from the window between a menu key's press and its release (the focus going to
+// another window, the window's close) cancels the menu that the lone key would open, and a key pressed while
+// another window had the keyboard opens none on its release here. Steps: d and u press and release the key, l and
+// g the window losing and gaining the focus, c its close, and . a look at the queue by the program. As SDL
+// reports a focus change, the keys it lets go come just ahead of the loss, and the modifiers already down come
+// as presses just after the gain, in the same look. A lone press and release of the key afterwards opens the
+// menu as ever.
+TEST_F(Menus, AMenuKeyWithAFocusChangeBetweenOpensNothing) {
+  struct Case {
+    const char* what;
+    int key;
+    const char* steps;
+    size_t menusOpened;  // a menu opened before the loss is closed by it
+  } cases[] = {
+      {"held while the focus leaves and comes back, taken together", VK_MENU, "dlgu", 0},
+      {"held while the focus leaves and comes back, taken one by one", VK_MENU, "d.l.g.u", 0},
+      {"F10 held while the focus leaves and comes back", VK_F10, "d.l.g.u", 0},
+      {"let go by SDL ahead of the loss, down again with the gain, taken together", VK_MENU, "dulgdu", 0},
+      {"let go by SDL ahead of the loss, down again with the gain, in SDL's looks", VK_MENU, "d.ul.gd.u", 0},
+      {"released in another window, no release seen here", VK_MENU, "dl.g", 0},
+      {"pressed in another window, released here", VK_MENU, "l.gu", 0},
+      {"pressed in another window, down with the gain", VK_MENU, "l.gd.u", 0},
+      {"let go ahead of a close", VK_MENU, "duc", 0},
+      {"released and taken before the loss", VK_MENU, "du.l.g", 1},
+  };
+  HWND window = Make(300, 200, user_test::kGameStyle, MakeBar());
+  recorder_.closeHandled = true;
+  Pump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_.messages.clear();
+    for (const char* step = c.steps; *step != 0; ++step) {
+      switch (*step) {
+        case 'd': HostTestKey(c.key, true); break;
+        case 'u': HostTestKey(c.key, false); break;
+        case 'l': HostTestActivate(window, false); break;
+        case 'g': HostTestActivate(window, true); break;
+        case 'c': HostTestCloseWindow(window); break;
+        default: Pump(); break;
+      }
+    }
     Pump();
-    ASSERT_EQ(Of(WM_ENTERMENULOOP).size(), 1u);
-    HostTestKey(VK_ESCAPE, true);
-    HostTestKey(VK_ESCAPE, false);
-    Pump();
-    EXPECT_EQ(Of(WM_EXITMENULOOP).size(), 1u);
+    EXPECT_EQ(Of(WM_ENTERMENULOOP).size(), c.menusOpened);
+    EXPECT_EQ(Of(WM_EXITMENULOOP).size(), c.menusOpened);
+    ASSERT_EQ(GetForegroundWindow(), window);
+    ExpectALoneKeyOpensTheMenu(c.key);
   }
 }
 
