@@ -197,10 +197,12 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
             0});
   // Quitting with a game in progress (Ctrl+Q, closing the window) offers to save it first; "Save" is the first
   // choice, so Return keeps the game. The program ends once the game is saved or the player quits without saving; a
-  // save cancelled (the way back to the game) or failed leaves the game running.
+  // save cancelled or failed leaves the game running. A quit has no choice of its own that goes back to the game, so
+  // the question says which way does: a player who pressed Ctrl+Q by mistake would not guess it.
   AddEvent(files, "QuitGame",
            {{If(std::string(kGameInProgress) + ",is equal to,1", "ask", "")},
-            {Labelled("ask", Say("Save the game before you go? What you have not saved of it is lost.",
+            {Labelled("ask", Say("Save the game before you go? What you have not saved of it is lost. To keep "
+                                 "playing instead, choose Save and then Cancel in the file chooser.",
                                  {{"Save", "save"}, {"Quit without saving", ""}})),
              Labelled("save", Engine(kSaveGame))},
             0});
@@ -210,7 +212,8 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
            {{Say("Click where you would go: the trader's door, the well, or the road east to the meadow. The buttons "
                  "under the picture open your pack, your spells, your journal and your sheet. On the meadow click to "
                  "walk, and click the wolf where it stands now, again and again, to fight it: it moves. Ctrl+S saves "
-                 "the game and Ctrl+O opens one.")},
+                 "the game and Ctrl+O opens one. Ctrl+Q offers to save the game before the program ends; to keep "
+                 "playing instead, choose Save and then Cancel in the file chooser.")},
             {},
             0});
 }

@@ -530,6 +530,34 @@ TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
   }
 }
 
+// A quit offers "Save" and "Quit without saving", and no choice of its own that goes back to the game: the question
+// itself and the help (Ctrl+H) say which way does, "Save" and then Cancel in the file chooser. Taking that way on the
+// question, and closing the help, each leave the game running where it was.
+TEST_F(DemoPlayTest, TheQuitQuestionAndTheHelpSayHowToKeepPlaying) {
+  for (const char key : {'Q', 'H'}) {
+    SCOPED_TRACE(key);
+    std::string words;
+    bool kept = false;
+    std::vector<InputStep> steps = Join({
+        NewGame("Wren", "human", "fighter"),
+        {KeyDown(VK_CONTROL), KeyDown(key), KeyUp(key), KeyUp(VK_CONTROL),
+         Reach("the words", [] { return TopLayout() == 1; }), Wait(4), Frame(key == 'Q' ? "quit" : "help"),
+         Do([&] {
+           words = MessageShown();
+           HostTestAnswerFileChooser(nullptr);
+         }),
+         KeyDown(VK_RETURN), KeyUp(VK_RETURN), Reach("the words closed", Quiet), Wait(10),
+         Do([&] { kept = Quiet() && IsGameInProgress() && Here() == "village"; })},
+    });
+    EXPECT_EQ(Play(std::move(steps)), 0);
+    EXPECT_EQ(FailedStep(), "") << "the play stopped at this step";
+    for (const char* part : {"keep playing", "Save", "Cancel", "file chooser"}) {
+      EXPECT_NE(words.find(part), std::string::npos) << part << " in: " << words;
+    }
+    EXPECT_TRUE(kept);
+  }
+}
+
 // A quit never ends a game that was not saved unless the player says so. Closing the window during a game asks as
 // Ctrl+Q does; "Save" with the file chooser cancelled, and a save that fails (its message names the cause), each
 // leave the game running where it was. Then closing the window and "Quit without saving" ends the program.
