@@ -152,16 +152,20 @@ void AddScreenButtonPlaces(sw::ScenarioFiles& files) {
 
 void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   config.menuLists[0] = sw::MenuListSpec{"Help", {{"How to play/h", "HowToPlay"}}};
-  config.menuLists[1] = sw::MenuListSpec{
-      "File", {{"New/n", kNewGameEvent}, {"Open/o", "MenuOpen"}, {"Save/s", "MenuSave"}, {"End game/e", "MenuEnd"}, {"-", ""}}};
+  config.menuLists[1] = sw::MenuListSpec{"File",
+                                         {{"New/n", kNewGameEvent},
+                                          {"Open/o", kOpenGameEvent},
+                                          {"Save/s", "MenuSave"},
+                                          {"End game/e", "MenuEnd"},
+                                          {"-", ""}}};
   config.menuLists[2] = sw::MenuListSpec{"Game",
                                          {{"Inventory/i", "MenuInventory"},
                                           {"Character/k", "MenuCharacter"},
                                           {"Spells/m", "MenuSpells"},
                                           {"Journal/j", "MenuJournal"}}};
   const std::pair<const char*, EngineCommand> commands[] = {
-      {kNewGameEvent, kNewGame},     {"MenuOpen", kOpenGame},           {"MenuSave", kSaveGame},
-      {"MenuEnd", kEndGame},         {"MenuInventory", kInventory},     {"MenuCharacter", kCharacterSheet},
+      {kNewGameEvent, kNewGame},     {kOpenGameEvent, kOpenGame},   {"MenuSave", kSaveGame},
+      {"MenuEnd", kEndGame},         {"MenuInventory", kInventory}, {"MenuCharacter", kCharacterSheet},
       {"MenuSpells", kSpellCasting}, {"MenuJournal", kJournal}};
   for (const auto& [event, command] : commands) {
     if (command == kSpellCasting) {
@@ -182,7 +186,7 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
             0});
   AddEvent(files, "BeginNewGame",
            {{{"", "Change Global", {kTaleTold, "1", kNewGameChosen}}, Engine(kNewGame)}, {}, 0});
-  AddEvent(files, "MenuOpen",
+  AddEvent(files, kOpenGameEvent,
            {{If(std::string(kGameInProgress) + ",is equal to,0", "open", "ask")},
             {Labelled("ask", Say("Open a saved game? The game you are playing ends when it opens, and what you have "
                                  "not saved of it is lost.",

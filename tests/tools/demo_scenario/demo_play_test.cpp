@@ -200,7 +200,7 @@ TEST_F(DemoPlayTest, AFighterWithTheSwordSlaysTheWolfAndTheShrineTellsTheEnd) {
                return MessageShown().find("tale ends") != std::string::npos;
              },
              900),
-       Wait(4), Frame("tale"), ClickOn(3), Reach("the tale read", Quiet), Do([&] { seen.told = Global("gb_told"); })},
+       Wait(4), Frame("tale"), ClickOn(1), Reach("the tale read", Quiet), Do([&] { seen.told = Global("gb_told"); })},
   });
   EXPECT_EQ(Play(std::move(steps)), 0);
   EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
@@ -322,7 +322,8 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
 TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameBeginWithoutTheEndScreen) {
   const std::string savePath = temp_.WindowsPath("Wren.ksv");
   // The tale's second choice begins a new game (its player made anew) once its question is answered with "New
-  // game", its third opens the game saved in the village; neither shows the end screen on the way.
+  // game", its third opens the game saved in the village once its question is answered with "Open a saved game";
+  // neither shows the end screen on the way.
   struct Case {
     int32_t choice;
     std::string player;
@@ -347,10 +348,11 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameBeginWithoutTheEndScreen) {
                           })},
                    CreatePlayer(test.player, "elf", "mage")});
     } else {
-      next = {Reach("the saved game", [noEndScreen] {
-        noEndScreen();
-        return IsGameInProgress() && Quiet() && Here() == "village";
-      })};
+      next = {Reach("the question", [] { return MessageShown().find("Open a saved game?") != std::string::npos; }),
+              Wait(4), ClickOn(2), Reach("the saved game", [noEndScreen] {
+                noEndScreen();
+                return IsGameInProgress() && Quiet() && Here() == "village";
+              })};
     }
     std::vector<InputStep> steps = Join({
         NewGame("Wren", "human", "fighter"),
@@ -386,48 +388,60 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameBeginWithoutTheEndScreen) {
   }
 }
 
-// The tale's "New game" asks first, with Ctrl+N's question: what has not been saved of the game is lost. Return
-// takes its first choice, "Keep playing", and the game goes on where it was, its tale told.
-TEST_F(DemoPlayTest, TheTalesNewGameAsksAsCtrlNDoesAndItsFirstChoiceKeepsTheGame) {
-  struct Seen {
-    std::string menuQuestion, taleQuestion, firstChoice, player, place, told;
-    bool playing = false;
-  } seen;
-  const auto question = [this](std::string& text) {
-    return std::vector<InputStep>{
-        Reach("the question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }), Wait(4),
-        Do([&text] { text = MessageShown(); }), KeyDown(VK_RETURN), KeyUp(VK_RETURN)};
+// The tale's "New game" and "Open a saved game" ask first, with the questions of Ctrl+N and Ctrl+O: what has not
+// been saved of the game is lost. Return takes the first choice, "Keep playing", and the game goes on where it was,
+// its tale told, with no file chooser opened.
+TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameAskAsTheMenuDoesAndTheFirstChoiceKeepsTheGame) {
+  struct Case {
+    int32_t taleChoice;
+    char menuKey;
+    const char* question;
   };
-  std::vector<InputStep> steps = Join({
-      NewGame("Wren", "human", "fighter"),
-      {KeyDown(VK_CONTROL), KeyDown('N'), KeyUp('N'), KeyUp(VK_CONTROL)},
-      question(seen.menuQuestion),
-      {Reach("the menu's question answered", Quiet)},
-      ToTheMeadow(),
-      {Open([] { CallEventName("WolfFalls"); })},
-      Read("the wolf's fall", "wolf falls"),
-      {ToTheStones(), Reach("the tale", [] { return MessageShown().find("tale ends") != std::string::npos; }),
-       Wait(4), ClickOn(2),
-       Reach("the tale's question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }),
-       Do([&] { seen.firstChoice = Top<MessageDialog>()->ChoiceCaption(1); })},
-      question(seen.taleQuestion),
-      {Reach("the tale's question answered", Quiet), Wait(10), Do([&] {
-         seen.playing = IsGameInProgress();
-         seen.player = GetCurrentCharacter() != nullptr ? GetCurrentCharacter()->GetName() : "";
-         seen.place = Here();
-         seen.told = Global("gb_told");
-       })},
-  });
-  EXPECT_EQ(Play(std::move(steps)), 0);
-  EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
-  EXPECT_NE(seen.menuQuestion.find("lost"), std::string::npos) << seen.menuQuestion;
-  EXPECT_EQ(seen.taleQuestion, seen.menuQuestion);
-  EXPECT_EQ(seen.firstChoice, "Keep playing");
-  EXPECT_TRUE(seen.playing);
-  EXPECT_EQ(seen.player, "Wren");
-  EXPECT_EQ(seen.place, "meadow");
-  EXPECT_EQ(seen.told, "1");
-  EXPECT_TRUE(HostTestMessageBoxes().empty());
+  for (const Case& test : {Case{2, 'N', "Begin a new game?"}, Case{3, 'O', "Open a saved game?"}}) {
+    SCOPED_TRACE(test.question);
+    struct Seen {
+      std::string menuQuestion, taleQuestion, firstChoice, player, place, told;
+      bool playing = false;
+    } seen;
+    const std::string asked = test.question;
+    const auto question = [this, asked](std::string& text) {
+      return std::vector<InputStep>{
+          Reach("the question", [asked] { return MessageShown().find(asked) != std::string::npos; }), Wait(4),
+          Do([&text] { text = MessageShown(); }), KeyDown(VK_RETURN), KeyUp(VK_RETURN)};
+    };
+    const int32_t key = test.menuKey;
+    std::vector<InputStep> steps = Join({
+        NewGame("Wren", "human", "fighter"),
+        {KeyDown(VK_CONTROL), KeyDown(key), KeyUp(key), KeyUp(VK_CONTROL)},
+        question(seen.menuQuestion),
+        {Reach("the menu's question answered", Quiet)},
+        ToTheMeadow(),
+        {Open([] { CallEventName("WolfFalls"); })},
+        Read("the wolf's fall", "wolf falls"),
+        {ToTheStones(), Reach("the tale", [] { return MessageShown().find("tale ends") != std::string::npos; }),
+         Wait(4), ClickOn(test.taleChoice),
+         Reach("the tale's question", [asked] { return MessageShown().find(asked) != std::string::npos; }),
+         Do([&] { seen.firstChoice = Top<MessageDialog>()->ChoiceCaption(1); })},
+        question(seen.taleQuestion),
+        {Reach("the tale's question answered", Quiet), Wait(10), Do([&] {
+           seen.playing = IsGameInProgress();
+           seen.player = GetCurrentCharacter() != nullptr ? GetCurrentCharacter()->GetName() : "";
+           seen.place = Here();
+           seen.told = Global("gb_told");
+         })},
+    });
+    EXPECT_EQ(Play(std::move(steps)), 0);
+    EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+    EXPECT_NE(seen.menuQuestion.find("lost"), std::string::npos) << seen.menuQuestion;
+    EXPECT_EQ(seen.taleQuestion, seen.menuQuestion);
+    EXPECT_EQ(seen.firstChoice, "Keep playing");
+    EXPECT_TRUE(seen.playing);
+    EXPECT_EQ(seen.player, "Wren");
+    EXPECT_EQ(seen.place, "meadow");
+    EXPECT_EQ(seen.told, "1");
+    EXPECT_TRUE(HostTestMessageBoxes().empty());
+    EXPECT_TRUE(HostTestFileChoosers().empty());
+  }
 }
 
 // Ctrl+N during a game asks first; its second choice ends the game and begins a new one at once: the end of the game
