@@ -68,9 +68,13 @@ void AddShrine(sw::ScenarioFiles& files) {
                  {{"Rest", "rest"}, {"Leave", ""}}, "Shrine")},
             {Labelled("rest", Call("ShrineRested"))},
             0});
+  // The rest heals before its message tells of it, and the view is drawn again between the two: the status panel
+  // takes new values only when the view is drawn, and a message shows the screen as it was when it opened, so
+  // without that redraw the panel beside "Your wounds close" would still read the stamina from before the rest.
   AddEvent(files, "ShrineRested",
            {{{"", "Attribute", {"Stamina", "1", "&&MaxStaminaPoints"}},
              {"", "Attribute", {"Magic", "1", "&&MaxMagicPoints"}},
+             {"", "Refresh", {}},
              Say("You rest by the shrine. Your wounds close and your strength comes back.")},
             {},
             0});

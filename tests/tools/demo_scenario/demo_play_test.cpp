@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/dialogs/screen_layouts.h"
 #include "game/dialogs/shop_dialog.h"
 #include "game/rules/character.h"
 #include "game/rules/class_race_records.h"
@@ -54,6 +55,24 @@ class DemoPlayTest : public DemoProgramTest {
   }
   // The player stops on the shrine's stones at the meadow's east end: their event.
   InputStep ToTheStones() { return Open([] { CallEventName("ShrineStones"); }); }
+  // A rectangle of the last frame shown, row by row; empty when no frame was shown.
+  static std::vector<uint32_t> PixelsShown(const Bounds& part) {
+    HostFrame frame;
+    std::vector<uint32_t> pixels;
+    if (!HostTestLastFrame(MainWindowHandle(), &frame)) return pixels;
+    for (int32_t y = part.y; y < part.y + part.height; ++y) {
+      for (int32_t x = part.x; x < part.x + part.width; ++x) {
+        pixels.push_back(frame.pixels[static_cast<size_t>(y) * frame.width + x]);
+      }
+    }
+    return pixels;
+  }
+  // The well of the status panel on a map that shows the player's stamina.
+  static Bounds StaminaWell() {
+    const Layout* map = GetLayout(17);
+    const LayoutElement* well = map != nullptr && map->GetElementCount() > 2 ? map->GetElement(2) : nullptr;
+    return well != nullptr ? well->GetRect() : Bounds{};
+  }
   // A message that a script shows, closed by a click once it has been read.
   std::vector<InputStep> Read(const std::string& step, const std::string& words, std::string* shown = nullptr) {
     return {Reach(step, [words] { return MessageShown().find(words) != std::string::npos; }), Wait(4),
@@ -258,6 +277,9 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
     bool stonesAtTheEastEdge = false;
     std::string before, wolf, told, tale, afterTale;
     std::vector<std::string> taleChoices;
+    // The panel's stamina on the screen beside the shrine's offer, beside the word of the rest, and once that word
+    // is read.
+    std::vector<uint32_t> staminaBefore, staminaAtTheWord, staminaAfter;
   } seen;
   std::vector<InputStep> steps = Join({
       NewGame("Wren", "elf", "mage"),
@@ -268,16 +290,23 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
          player->magic = 0;
          seen.stonesAtTheEastEdge = StonesCell().x == GetCurrentTileMap()->Width() - 1;
        }),
-       ToTheStones(), Reach("the shrine", [] { return MessageShown().find("shrine") != std::string::npos; }),
-       Wait(4), Frame("shrine"), Do([&] { seen.before = MessageShown(); }), ClickOn(1)},
-      Read("the rest", "You rest"),
-      {Do([&] {
-        const Character* player = GetCurrentCharacter();
-        seen.stamina = player->stamina;
-        seen.maxStamina = player->current.maxStamina;
-        seen.magic = player->magic;
-        seen.maxMagic = player->current.maxMagic;
-      })},
+       Wait(4), ToTheStones(), Reach("the shrine", [] { return MessageShown().find("shrine") != std::string::npos; }),
+       Wait(4), Frame("shrine"), Do([&] {
+         seen.before = MessageShown();
+         seen.staminaBefore = PixelsShown(StaminaWell());
+       }),
+       ClickOn(1),
+       // The rest heals before its word says so: the panel beside "Your wounds close" reads the healed stamina.
+       Reach("the rest", [] { return MessageShown().find("You rest") != std::string::npos; }), Wait(4),
+       Frame("shrine_rest"), Do([&] { seen.staminaAtTheWord = PixelsShown(StaminaWell()); }), Click(320, 240),
+       Reach("the rest read", Quiet), Wait(4), Do([&] {
+         seen.staminaAfter = PixelsShown(StaminaWell());
+         const Character* player = GetCurrentCharacter();
+         seen.stamina = player->stamina;
+         seen.maxStamina = player->current.maxStamina;
+         seen.magic = player->magic;
+         seen.maxMagic = player->current.maxMagic;
+       })},
       // The wolf's fall, as the meadow's fights will bring it.
       {Open([] { CallEventName("WolfFalls"); })},
       Read("the wolf's fall", "wolf falls"),
@@ -304,6 +333,11 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
   EXPECT_GT(seen.maxStamina, 1);
   EXPECT_EQ(seen.stamina, seen.maxStamina);
   EXPECT_EQ(seen.magic, seen.maxMagic);
+  // The panel shows the stamina of 1 beside the offer and the healed stamina beside "Your wounds close", as it does
+  // once that word is read.
+  ASSERT_FALSE(seen.staminaAfter.empty());
+  EXPECT_TRUE(seen.staminaBefore != seen.staminaAfter) << "the panel's stamina did not change with the rest";
+  EXPECT_TRUE(seen.staminaAtTheWord == seen.staminaAfter) << "the panel beside the rest's word read another stamina";
   EXPECT_EQ(seen.wolf, "1");
   EXPECT_EQ(seen.told, "1");
   // The tale names the way the map shows: the stones lie at the meadow's east edge.
@@ -643,16 +677,7 @@ TEST_F(DemoPlayTest, AMessageBeneathTheQuitQuestionStaysDrawn) {
     Bounds part;
     std::vector<uint32_t> pixels;
   };
-  const auto read = [](Shown* shown) {
-    HostFrame frame;
-    shown->pixels.clear();
-    if (!HostTestLastFrame(MainWindowHandle(), &frame)) return;
-    for (int32_t y = shown->part.y; y < shown->part.y + shown->part.height; ++y) {
-      for (int32_t x = shown->part.x; x < shown->part.x + shown->part.width; ++x) {
-        shown->pixels.push_back(frame.pixels[static_cast<size_t>(y) * frame.width + x]);
-      }
-    }
-  };
+  const auto read = [](Shown* shown) { shown->pixels = PixelsShown(shown->part); };
   // The message at the bottom of the open dialogs, less the rows the one on top covers when there are two.
   const auto uncovered = [read](Shown* shown) {
     const auto& open = OpenDialogs();
