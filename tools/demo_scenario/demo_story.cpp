@@ -150,6 +150,19 @@ void AddScreenButtonPlaces(sw::ScenarioFiles& files) {
   }
 }
 
+// The program's word that a game is saved, as a picture of "Events/Pics/".
+constexpr const char* kSavedCard = "Saved";
+
+// A line of block letters on a small framed parchment.
+sw::Canvas DrawCard(const std::string& words) {
+  constexpr int32_t kScale = 2, kMargin = 28, kHeight = 64;
+  const int32_t width = LettersWidth(words, kScale) + 2 * kMargin;
+  sw::Canvas canvas(width, kHeight);
+  DrawFrame(canvas, 0, 0, width, kHeight);
+  DrawLetters(canvas, kMargin, (kHeight - 7 * kScale) / 2, words, kScale, colour::kInk);
+  return canvas;
+}
+
 void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   config.menuLists[0] = sw::MenuListSpec{"Help", {{"How to play/h", "HowToPlay"}}};
   config.menuLists[1] = sw::MenuListSpec{"File",
@@ -210,8 +223,12 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
                                  {{"Save", "save"}, {"Quit without saving", ""}})),
              Labelled("save", Engine(kSaveGame))},
             0});
-  // A game saved says so; a save that failed has told its cause instead.
-  AddEvent(files, "SaveGameExit", {{Say("Your game is saved.")}, {}, 0});
+  // A game saved says so; a save that failed has told its cause instead. The words are the message's picture, with
+  // no text of the message's own: a message with nothing to read is its picture alone, without the parchment and
+  // the journal's scroll that story messages stand on, which would offer to keep the program's word in the journal.
+  // It closes on a click, Return or Escape, as every message without choices does.
+  files.Add("Events/Pics/" + std::string(kSavedCard) + ".pct", sw::EncodeBmp24(DrawCard("YOUR GAME IS SAVED.")));
+  AddEvent(files, "SaveGameExit", {{Say("", {}, kSavedCard)}, {}, 0});
   AddEvent(files, "HowToPlay",
            {{Say("Click where you would go: the trader's door, the well, or the road east to the meadow. The buttons "
                  "under the picture open your pack, your spells, your journal and your sheet. On the meadow click to "

@@ -668,6 +668,34 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
   }
 }
 
+// The program's word that a game is saved stands alone, without the parchment of a story message and the KEEP
+// scroll in its corner: the journal keeps nothing of it, not even by the J key.
+TEST_F(DemoPlayTest, TheSavesWordHasNoKeepScrollAndTheJournalKeepsNothingOfIt) {
+  const std::string savePath = temp_.WindowsPath("Wren.ksv");
+  bool card = false;
+  Bounds frame{-1, -1, -1, -1};
+  size_t journal = 1;
+  std::vector<InputStep> steps = Join({
+      NewGame("Wren", "human", "fighter"),
+      {Do([&] { HostTestAnswerFileChooser(savePath.c_str()); }), KeyDown(VK_CONTROL), KeyDown('S'), KeyUp('S'),
+       KeyUp(VK_CONTROL),
+       Reach("the save's word", [this] { return SavedCard() != nullptr && temp_.Exists("Wren.ksv"); }), Wait(4),
+       Frame("saved"), Do([&] {
+         card = SavedCard() != nullptr;
+         frame = Top<MessageDialog>()->Frame();
+       }),
+       KeyDown('J'), Wait(2), KeyUp('J'), Wait(2), Do([&] { journal = GetCurrentCharacter()->journal.size(); }),
+       KeyDown(VK_RETURN), KeyUp(VK_RETURN), Reach("the save's word closed", Quiet)},
+  });
+  EXPECT_EQ(Play(std::move(steps)), 0);
+  EXPECT_EQ(FailedStep(), "") << "the play stopped at this step";
+  EXPECT_TRUE(card);
+  // No background of the message's own: its frame is empty.
+  EXPECT_EQ(frame.width, 0);
+  EXPECT_EQ(frame.height, 0);
+  EXPECT_EQ(journal, 0u);
+}
+
 // The quit's question over the shrine's message, by Ctrl+Q or by closing the window: the part of the message that
 // the question leaves uncovered (its choices, under its picture) is shown as it was before the question came, and
 // the message is whole again once the question is answered by keeping the game ("Save", the chooser cancelled).
