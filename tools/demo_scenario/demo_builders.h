@@ -64,6 +64,8 @@ inline constexpr int kWalkingSpeed = 5;
 inline constexpr const char* kGameInProgress = "GameInProgress";
 // The event of File > New (Ctrl+N): a new game, which with a game in progress asks before that game is thrown away.
 inline constexpr const char* kNewGameEvent = "MenuNew";
+// The event of File > Open (Ctrl+O): a saved game, which with a game in progress asks before that game is thrown away.
+inline constexpr const char* kOpenGameEvent = "MenuOpen";
 
 // The builders, each in a file of its name.
 void AddStory(sw::ScenarioFiles& files, sw::ConfigSpec& config);    // title, menus, help, new game, end

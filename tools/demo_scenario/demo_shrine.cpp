@@ -1,8 +1,8 @@
 // The shrine at the meadow's east end: a place that only speaks, entered when the player stops on its stones. Until
 // the wolf is slain it offers rest (stamina and magic come back) or leaving; once the wolf is dead (its fall sets
 // the story's variable) it tells the end of the tale, once, and offers playing on (the first choice, which Return
-// takes), a new game (asked about first, as File > New asks) or a saved game; after that its brazier burns and it
-// speaks of the tale as told, still offering rest. The player stays on the meadow.
+// takes), a new game or a saved game (each asked about first, as the File menu asks); after that its brazier burns
+// and it speaks of the tale as told, still offering rest. The player stays on the meadow.
 #include <string>
 
 #include "tools/demo_scenario/demo_drawing.h"
@@ -68,21 +68,25 @@ void AddShrine(sw::ScenarioFiles& files) {
                  {{"Rest", "rest"}, {"Leave", ""}}, "Shrine")},
             {Labelled("rest", Call("ShrineRested"))},
             0});
+  // The rest heals before its message tells of it, and the view is drawn again between the two: the status panel
+  // takes new values only when the view is drawn, and a message shows the screen as it was when it opened, so
+  // without that redraw the panel beside "Your wounds close" would still read the stamina from before the rest.
   AddEvent(files, "ShrineRested",
            {{{"", "Attribute", {"Stamina", "1", "&&MaxStaminaPoints"}},
              {"", "Attribute", {"Magic", "1", "&&MaxMagicPoints"}},
+             {"", "Refresh", {}},
              Say("You rest by the shrine. Your wounds close and your strength comes back.")},
             {},
             0});
   // The end of the tale, on the burning shrine. "Play on" comes first: it has the focus, so Return keeps the game,
-  // which nothing has saved yet. "New game" asks first, as File > New does during a game, since what has not been
-  // saved of this game is lost.
+  // which nothing has saved yet. "New game" and "Open a saved game" run the events of File > New and File > Open,
+  // which ask first during a game, since what has not been saved of this game is lost.
   AddEvent(files, "ShrineTale",
            {{{"", "Change Global", {kTaleTold, "1", "1"}},
              Say("The wolf is gone, and the shrine's brazier burns again. The road east is safe, and the village will "
                  "tell of you for years to come. Here your tale ends.",
                  {{"Play on", ""}, {"New game", "new"}, {"Open a saved game", "open"}}, "Ending")},
-            {Labelled("new", Call(kNewGameEvent)), Labelled("open", Engine(kOpenGame))},
+            {Labelled("new", Call(kNewGameEvent)), Labelled("open", Call(kOpenGameEvent))},
             0});
   AddEvent(files, "ShrineAfterTale",
            {{Say("The brazier burns among the grey stones, and the meadow lies quiet. Your tale is told; you could "

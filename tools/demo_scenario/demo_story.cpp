@@ -150,18 +150,35 @@ void AddScreenButtonPlaces(sw::ScenarioFiles& files) {
   }
 }
 
+// The program's word that a game is saved, as a picture of "Events/Pics/".
+constexpr const char* kSavedCard = "Saved";
+
+// A line of block letters on a small framed parchment.
+sw::Canvas DrawCard(const std::string& words) {
+  constexpr int32_t kScale = 2, kMargin = 28, kHeight = 64;
+  const int32_t width = LettersWidth(words, kScale) + 2 * kMargin;
+  sw::Canvas canvas(width, kHeight);
+  DrawFrame(canvas, 0, 0, width, kHeight);
+  DrawLetters(canvas, kMargin, (kHeight - 7 * kScale) / 2, words, kScale, colour::kInk);
+  return canvas;
+}
+
 void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   config.menuLists[0] = sw::MenuListSpec{"Help", {{"How to play/h", "HowToPlay"}}};
-  config.menuLists[1] = sw::MenuListSpec{
-      "File", {{"New/n", kNewGameEvent}, {"Open/o", "MenuOpen"}, {"Save/s", "MenuSave"}, {"End game/e", "MenuEnd"}, {"-", ""}}};
+  config.menuLists[1] = sw::MenuListSpec{"File",
+                                         {{"New/n", kNewGameEvent},
+                                          {"Open/o", kOpenGameEvent},
+                                          {"Save/s", "MenuSave"},
+                                          {"End game/e", "MenuEnd"},
+                                          {"-", ""}}};
   config.menuLists[2] = sw::MenuListSpec{"Game",
                                          {{"Inventory/i", "MenuInventory"},
                                           {"Character/k", "MenuCharacter"},
                                           {"Spells/m", "MenuSpells"},
                                           {"Journal/j", "MenuJournal"}}};
   const std::pair<const char*, EngineCommand> commands[] = {
-      {kNewGameEvent, kNewGame},     {"MenuOpen", kOpenGame},           {"MenuSave", kSaveGame},
-      {"MenuEnd", kEndGame},         {"MenuInventory", kInventory},     {"MenuCharacter", kCharacterSheet},
+      {kNewGameEvent, kNewGame},     {kOpenGameEvent, kOpenGame},   {"MenuSave", kSaveGame},
+      {"MenuEnd", kEndGame},         {"MenuInventory", kInventory}, {"MenuCharacter", kCharacterSheet},
       {"MenuSpells", kSpellCasting}, {"MenuJournal", kJournal}};
   for (const auto& [event, command] : commands) {
     if (command == kSpellCasting) {
@@ -182,7 +199,7 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
             0});
   AddEvent(files, "BeginNewGame",
            {{{"", "Change Global", {kTaleTold, "1", kNewGameChosen}}, Engine(kNewGame)}, {}, 0});
-  AddEvent(files, "MenuOpen",
+  AddEvent(files, kOpenGameEvent,
            {{If(std::string(kGameInProgress) + ",is equal to,0", "open", "ask")},
             {Labelled("ask", Say("Open a saved game? The game you are playing ends when it opens, and what you have "
                                  "not saved of it is lost.",
@@ -197,20 +214,27 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
             0});
   // Quitting with a game in progress (Ctrl+Q, closing the window) offers to save it first; "Save" is the first
   // choice, so Return keeps the game. The program ends once the game is saved or the player quits without saving; a
-  // save cancelled (the way back to the game) or failed leaves the game running.
+  // save cancelled or failed leaves the game running. A quit has no choice of its own that goes back to the game, so
+  // the question says which way does: a player who pressed Ctrl+Q by mistake would not guess it.
   AddEvent(files, "QuitGame",
            {{If(std::string(kGameInProgress) + ",is equal to,1", "ask", "")},
-            {Labelled("ask", Say("Save the game before you go? What you have not saved of it is lost.",
+            {Labelled("ask", Say("Save the game before you go? What you have not saved of it is lost. To keep "
+                                 "playing instead, choose Save and then Cancel in the file chooser.",
                                  {{"Save", "save"}, {"Quit without saving", ""}})),
              Labelled("save", Engine(kSaveGame))},
             0});
-  // A game saved says so; a save that failed has told its cause instead.
-  AddEvent(files, "SaveGameExit", {{Say("Your game is saved.")}, {}, 0});
+  // A game saved says so; a save that failed has told its cause instead. The words are the message's picture, with
+  // no text of the message's own: a message with nothing to read is its picture alone, without the parchment and
+  // the journal's scroll that story messages stand on, which would offer to keep the program's word in the journal.
+  // It closes on a click, Return or Escape, as every message without choices does.
+  files.Add("Events/Pics/" + std::string(kSavedCard) + ".pct", sw::EncodeBmp24(DrawCard("YOUR GAME IS SAVED.")));
+  AddEvent(files, "SaveGameExit", {{Say("", {}, kSavedCard)}, {}, 0});
   AddEvent(files, "HowToPlay",
            {{Say("Click where you would go: the trader's door, the well, or the road east to the meadow. The buttons "
                  "under the picture open your pack, your spells, your journal and your sheet. On the meadow click to "
                  "walk, and click the wolf where it stands now, again and again, to fight it: it moves. Ctrl+S saves "
-                 "the game and Ctrl+O opens one.")},
+                 "the game and Ctrl+O opens one. Ctrl+Q offers to save the game before the program ends; to keep "
+                 "playing instead, choose Save and then Cancel in the file chooser.")},
             {},
             0});
 }

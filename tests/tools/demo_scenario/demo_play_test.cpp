@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/dialogs/screen_layouts.h"
 #include "game/dialogs/shop_dialog.h"
 #include "game/rules/character.h"
 #include "game/rules/class_race_records.h"
@@ -54,6 +55,24 @@ class DemoPlayTest : public DemoProgramTest {
   }
   // The player stops on the shrine's stones at the meadow's east end: their event.
   InputStep ToTheStones() { return Open([] { CallEventName("ShrineStones"); }); }
+  // A rectangle of the last frame shown, row by row; empty when no frame was shown.
+  static std::vector<uint32_t> PixelsShown(const Bounds& part) {
+    HostFrame frame;
+    std::vector<uint32_t> pixels;
+    if (!HostTestLastFrame(MainWindowHandle(), &frame)) return pixels;
+    for (int32_t y = part.y; y < part.y + part.height; ++y) {
+      for (int32_t x = part.x; x < part.x + part.width; ++x) {
+        pixels.push_back(frame.pixels[static_cast<size_t>(y) * frame.width + x]);
+      }
+    }
+    return pixels;
+  }
+  // The well of the status panel on a map that shows the player's stamina.
+  static Bounds StaminaWell() {
+    const Layout* map = GetLayout(17);
+    const LayoutElement* well = map != nullptr && map->GetElementCount() > 2 ? map->GetElement(2) : nullptr;
+    return well != nullptr ? well->GetRect() : Bounds{};
+  }
   // A message that a script shows, closed by a click once it has been read.
   std::vector<InputStep> Read(const std::string& step, const std::string& words, std::string* shown = nullptr) {
     return {Reach(step, [words] { return MessageShown().find(words) != std::string::npos; }), Wait(4),
@@ -200,7 +219,7 @@ TEST_F(DemoPlayTest, AFighterWithTheSwordSlaysTheWolfAndTheShrineTellsTheEnd) {
                return MessageShown().find("tale ends") != std::string::npos;
              },
              900),
-       Wait(4), Frame("tale"), ClickOn(3), Reach("the tale read", Quiet), Do([&] { seen.told = Global("gb_told"); })},
+       Wait(4), Frame("tale"), ClickOn(1), Reach("the tale read", Quiet), Do([&] { seen.told = Global("gb_told"); })},
   });
   EXPECT_EQ(Play(std::move(steps)), 0);
   EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
@@ -258,6 +277,9 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
     bool stonesAtTheEastEdge = false;
     std::string before, wolf, told, tale, afterTale;
     std::vector<std::string> taleChoices;
+    // The panel's stamina on the screen beside the shrine's offer, beside the word of the rest, and once that word
+    // is read.
+    std::vector<uint32_t> staminaBefore, staminaAtTheWord, staminaAfter;
   } seen;
   std::vector<InputStep> steps = Join({
       NewGame("Wren", "elf", "mage"),
@@ -268,16 +290,23 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
          player->magic = 0;
          seen.stonesAtTheEastEdge = StonesCell().x == GetCurrentTileMap()->Width() - 1;
        }),
-       ToTheStones(), Reach("the shrine", [] { return MessageShown().find("shrine") != std::string::npos; }),
-       Wait(4), Frame("shrine"), Do([&] { seen.before = MessageShown(); }), ClickOn(1)},
-      Read("the rest", "You rest"),
-      {Do([&] {
-        const Character* player = GetCurrentCharacter();
-        seen.stamina = player->stamina;
-        seen.maxStamina = player->current.maxStamina;
-        seen.magic = player->magic;
-        seen.maxMagic = player->current.maxMagic;
-      })},
+       Wait(4), ToTheStones(), Reach("the shrine", [] { return MessageShown().find("shrine") != std::string::npos; }),
+       Wait(4), Frame("shrine"), Do([&] {
+         seen.before = MessageShown();
+         seen.staminaBefore = PixelsShown(StaminaWell());
+       }),
+       ClickOn(1),
+       // The rest heals before its word says so: the panel beside "Your wounds close" reads the healed stamina.
+       Reach("the rest", [] { return MessageShown().find("You rest") != std::string::npos; }), Wait(4),
+       Frame("shrine_rest"), Do([&] { seen.staminaAtTheWord = PixelsShown(StaminaWell()); }), Click(320, 240),
+       Reach("the rest read", Quiet), Wait(4), Do([&] {
+         seen.staminaAfter = PixelsShown(StaminaWell());
+         const Character* player = GetCurrentCharacter();
+         seen.stamina = player->stamina;
+         seen.maxStamina = player->current.maxStamina;
+         seen.magic = player->magic;
+         seen.maxMagic = player->current.maxMagic;
+       })},
       // The wolf's fall, as the meadow's fights will bring it.
       {Open([] { CallEventName("WolfFalls"); })},
       Read("the wolf's fall", "wolf falls"),
@@ -304,6 +333,11 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
   EXPECT_GT(seen.maxStamina, 1);
   EXPECT_EQ(seen.stamina, seen.maxStamina);
   EXPECT_EQ(seen.magic, seen.maxMagic);
+  // The panel shows the stamina of 1 beside the offer and the healed stamina beside "Your wounds close", as it does
+  // once that word is read.
+  ASSERT_FALSE(seen.staminaAfter.empty());
+  EXPECT_TRUE(seen.staminaBefore != seen.staminaAfter) << "the panel's stamina did not change with the rest";
+  EXPECT_TRUE(seen.staminaAtTheWord == seen.staminaAfter) << "the panel beside the rest's word read another stamina";
   EXPECT_EQ(seen.wolf, "1");
   EXPECT_EQ(seen.told, "1");
   // The tale names the way the map shows: the stones lie at the meadow's east edge.
@@ -322,7 +356,8 @@ TEST_F(DemoPlayTest, TheShrineOffersRestUntilTheWolfFallsThenTellsTheEndOnce) {
 TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameBeginWithoutTheEndScreen) {
   const std::string savePath = temp_.WindowsPath("Wren.ksv");
   // The tale's second choice begins a new game (its player made anew) once its question is answered with "New
-  // game", its third opens the game saved in the village; neither shows the end screen on the way.
+  // game", its third opens the game saved in the village once its question is answered with "Open a saved game";
+  // neither shows the end screen on the way.
   struct Case {
     int32_t choice;
     std::string player;
@@ -347,10 +382,11 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameBeginWithoutTheEndScreen) {
                           })},
                    CreatePlayer(test.player, "elf", "mage")});
     } else {
-      next = {Reach("the saved game", [noEndScreen] {
-        noEndScreen();
-        return IsGameInProgress() && Quiet() && Here() == "village";
-      })};
+      next = {Reach("the question", [] { return MessageShown().find("Open a saved game?") != std::string::npos; }),
+              Wait(4), ClickOn(2), Reach("the saved game", [noEndScreen] {
+                noEndScreen();
+                return IsGameInProgress() && Quiet() && Here() == "village";
+              })};
     }
     std::vector<InputStep> steps = Join({
         NewGame("Wren", "human", "fighter"),
@@ -386,48 +422,60 @@ TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameBeginWithoutTheEndScreen) {
   }
 }
 
-// The tale's "New game" asks first, with Ctrl+N's question: what has not been saved of the game is lost. Return
-// takes its first choice, "Keep playing", and the game goes on where it was, its tale told.
-TEST_F(DemoPlayTest, TheTalesNewGameAsksAsCtrlNDoesAndItsFirstChoiceKeepsTheGame) {
-  struct Seen {
-    std::string menuQuestion, taleQuestion, firstChoice, player, place, told;
-    bool playing = false;
-  } seen;
-  const auto question = [this](std::string& text) {
-    return std::vector<InputStep>{
-        Reach("the question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }), Wait(4),
-        Do([&text] { text = MessageShown(); }), KeyDown(VK_RETURN), KeyUp(VK_RETURN)};
+// The tale's "New game" and "Open a saved game" ask first, with the questions of Ctrl+N and Ctrl+O: what has not
+// been saved of the game is lost. Return takes the first choice, "Keep playing", and the game goes on where it was,
+// its tale told, with no file chooser opened.
+TEST_F(DemoPlayTest, TheTalesNewGameAndSavedGameAskAsTheMenuDoesAndTheFirstChoiceKeepsTheGame) {
+  struct Case {
+    int32_t taleChoice;
+    char menuKey;
+    const char* question;
   };
-  std::vector<InputStep> steps = Join({
-      NewGame("Wren", "human", "fighter"),
-      {KeyDown(VK_CONTROL), KeyDown('N'), KeyUp('N'), KeyUp(VK_CONTROL)},
-      question(seen.menuQuestion),
-      {Reach("the menu's question answered", Quiet)},
-      ToTheMeadow(),
-      {Open([] { CallEventName("WolfFalls"); })},
-      Read("the wolf's fall", "wolf falls"),
-      {ToTheStones(), Reach("the tale", [] { return MessageShown().find("tale ends") != std::string::npos; }),
-       Wait(4), ClickOn(2),
-       Reach("the tale's question", [] { return MessageShown().find("Begin a new game") != std::string::npos; }),
-       Do([&] { seen.firstChoice = Top<MessageDialog>()->ChoiceCaption(1); })},
-      question(seen.taleQuestion),
-      {Reach("the tale's question answered", Quiet), Wait(10), Do([&] {
-         seen.playing = IsGameInProgress();
-         seen.player = GetCurrentCharacter() != nullptr ? GetCurrentCharacter()->GetName() : "";
-         seen.place = Here();
-         seen.told = Global("gb_told");
-       })},
-  });
-  EXPECT_EQ(Play(std::move(steps)), 0);
-  EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
-  EXPECT_NE(seen.menuQuestion.find("lost"), std::string::npos) << seen.menuQuestion;
-  EXPECT_EQ(seen.taleQuestion, seen.menuQuestion);
-  EXPECT_EQ(seen.firstChoice, "Keep playing");
-  EXPECT_TRUE(seen.playing);
-  EXPECT_EQ(seen.player, "Wren");
-  EXPECT_EQ(seen.place, "meadow");
-  EXPECT_EQ(seen.told, "1");
-  EXPECT_TRUE(HostTestMessageBoxes().empty());
+  for (const Case& test : {Case{2, 'N', "Begin a new game?"}, Case{3, 'O', "Open a saved game?"}}) {
+    SCOPED_TRACE(test.question);
+    struct Seen {
+      std::string menuQuestion, taleQuestion, firstChoice, player, place, told;
+      bool playing = false;
+    } seen;
+    const std::string asked = test.question;
+    const auto question = [this, asked](std::string& text) {
+      return std::vector<InputStep>{
+          Reach("the question", [asked] { return MessageShown().find(asked) != std::string::npos; }), Wait(4),
+          Do([&text] { text = MessageShown(); }), KeyDown(VK_RETURN), KeyUp(VK_RETURN)};
+    };
+    const int32_t key = test.menuKey;
+    std::vector<InputStep> steps = Join({
+        NewGame("Wren", "human", "fighter"),
+        {KeyDown(VK_CONTROL), KeyDown(key), KeyUp(key), KeyUp(VK_CONTROL)},
+        question(seen.menuQuestion),
+        {Reach("the menu's question answered", Quiet)},
+        ToTheMeadow(),
+        {Open([] { CallEventName("WolfFalls"); })},
+        Read("the wolf's fall", "wolf falls"),
+        {ToTheStones(), Reach("the tale", [] { return MessageShown().find("tale ends") != std::string::npos; }),
+         Wait(4), ClickOn(test.taleChoice),
+         Reach("the tale's question", [asked] { return MessageShown().find(asked) != std::string::npos; }),
+         Do([&] { seen.firstChoice = Top<MessageDialog>()->ChoiceCaption(1); })},
+        question(seen.taleQuestion),
+        {Reach("the tale's question answered", Quiet), Wait(10), Do([&] {
+           seen.playing = IsGameInProgress();
+           seen.player = GetCurrentCharacter() != nullptr ? GetCurrentCharacter()->GetName() : "";
+           seen.place = Here();
+           seen.told = Global("gb_told");
+         })},
+    });
+    EXPECT_EQ(Play(std::move(steps)), 0);
+    EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+    EXPECT_NE(seen.menuQuestion.find("lost"), std::string::npos) << seen.menuQuestion;
+    EXPECT_EQ(seen.taleQuestion, seen.menuQuestion);
+    EXPECT_EQ(seen.firstChoice, "Keep playing");
+    EXPECT_TRUE(seen.playing);
+    EXPECT_EQ(seen.player, "Wren");
+    EXPECT_EQ(seen.place, "meadow");
+    EXPECT_EQ(seen.told, "1");
+    EXPECT_TRUE(HostTestMessageBoxes().empty());
+    EXPECT_TRUE(HostTestFileChoosers().empty());
+  }
 }
 
 // Ctrl+N during a game asks first; its second choice ends the game and begins a new one at once: the end of the game
@@ -530,6 +578,34 @@ TEST_F(DemoPlayTest, QuittingOffersToSaveTheGameInProgress) {
   }
 }
 
+// A quit offers "Save" and "Quit without saving", and no choice of its own that goes back to the game: the question
+// itself and the help (Ctrl+H) say which way does, "Save" and then Cancel in the file chooser. Taking that way on the
+// question, and closing the help, each leave the game running where it was.
+TEST_F(DemoPlayTest, TheQuitQuestionAndTheHelpSayHowToKeepPlaying) {
+  for (const char key : {'Q', 'H'}) {
+    SCOPED_TRACE(key);
+    std::string words;
+    bool kept = false;
+    std::vector<InputStep> steps = Join({
+        NewGame("Wren", "human", "fighter"),
+        {KeyDown(VK_CONTROL), KeyDown(key), KeyUp(key), KeyUp(VK_CONTROL),
+         Reach("the words", [] { return TopLayout() == 1; }), Wait(4), Frame(key == 'Q' ? "quit" : "help"),
+         Do([&] {
+           words = MessageShown();
+           HostTestAnswerFileChooser(nullptr);
+         }),
+         KeyDown(VK_RETURN), KeyUp(VK_RETURN), Reach("the words closed", Quiet), Wait(10),
+         Do([&] { kept = Quiet() && IsGameInProgress() && Here() == "village"; })},
+    });
+    EXPECT_EQ(Play(std::move(steps)), 0);
+    EXPECT_EQ(FailedStep(), "") << "the play stopped at this step";
+    for (const char* part : {"keep playing", "Save", "Cancel", "file chooser"}) {
+      EXPECT_NE(words.find(part), std::string::npos) << part << " in: " << words;
+    }
+    EXPECT_TRUE(kept);
+  }
+}
+
 // A quit never ends a game that was not saved unless the player says so. Closing the window during a game asks as
 // Ctrl+Q does; "Save" with the file chooser cancelled, and a save that fails (its message names the cause), each
 // leave the game running where it was. Then closing the window and "Quit without saving" ends the program.
@@ -592,6 +668,34 @@ TEST_F(DemoPlayTest, AQuitThatIsNotAnsweredWithASaveOrAQuitKeepsTheGame) {
   }
 }
 
+// The program's word that a game is saved stands alone, without the parchment of a story message and the KEEP
+// scroll in its corner: the journal keeps nothing of it, not even by the J key.
+TEST_F(DemoPlayTest, TheSavesWordHasNoKeepScrollAndTheJournalKeepsNothingOfIt) {
+  const std::string savePath = temp_.WindowsPath("Wren.ksv");
+  bool card = false;
+  Bounds frame{-1, -1, -1, -1};
+  size_t journal = 1;
+  std::vector<InputStep> steps = Join({
+      NewGame("Wren", "human", "fighter"),
+      {Do([&] { HostTestAnswerFileChooser(savePath.c_str()); }), KeyDown(VK_CONTROL), KeyDown('S'), KeyUp('S'),
+       KeyUp(VK_CONTROL),
+       Reach("the save's word", [this] { return SavedCard() != nullptr && temp_.Exists("Wren.ksv"); }), Wait(4),
+       Frame("saved"), Do([&] {
+         card = SavedCard() != nullptr;
+         frame = Top<MessageDialog>()->Frame();
+       }),
+       KeyDown('J'), Wait(2), KeyUp('J'), Wait(2), Do([&] { journal = GetCurrentCharacter()->journal.size(); }),
+       KeyDown(VK_RETURN), KeyUp(VK_RETURN), Reach("the save's word closed", Quiet)},
+  });
+  EXPECT_EQ(Play(std::move(steps)), 0);
+  EXPECT_EQ(FailedStep(), "") << "the play stopped at this step";
+  EXPECT_TRUE(card);
+  // No background of the message's own: its frame is empty.
+  EXPECT_EQ(frame.width, 0);
+  EXPECT_EQ(frame.height, 0);
+  EXPECT_EQ(journal, 0u);
+}
+
 // The quit's question over the shrine's message, by Ctrl+Q or by closing the window: the part of the message that
 // the question leaves uncovered (its choices, under its picture) is shown as it was before the question came, and
 // the message is whole again once the question is answered by keeping the game ("Save", the chooser cancelled).
@@ -601,16 +705,7 @@ TEST_F(DemoPlayTest, AMessageBeneathTheQuitQuestionStaysDrawn) {
     Bounds part;
     std::vector<uint32_t> pixels;
   };
-  const auto read = [](Shown* shown) {
-    HostFrame frame;
-    shown->pixels.clear();
-    if (!HostTestLastFrame(MainWindowHandle(), &frame)) return;
-    for (int32_t y = shown->part.y; y < shown->part.y + shown->part.height; ++y) {
-      for (int32_t x = shown->part.x; x < shown->part.x + shown->part.width; ++x) {
-        shown->pixels.push_back(frame.pixels[static_cast<size_t>(y) * frame.width + x]);
-      }
-    }
-  };
+  const auto read = [](Shown* shown) { shown->pixels = PixelsShown(shown->part); };
   // The message at the bottom of the open dialogs, less the rows the one on top covers when there are two.
   const auto uncovered = [read](Shown* shown) {
     const auto& open = OpenDialogs();

@@ -233,14 +233,22 @@ class DemoProgramTest : public ::testing::Test {
             Wait(4)};
   }
 
-  // A save's sign: once the game is written into `file` of the test's folder, a message says it is saved; a click
-  // on it, after it has been shown a few frames, closes it.
+  // The program's word that a game is saved: a message of a picture alone, its words in the picture.
+  static const MessageDialog* SavedCard() {
+    const MessageDialog* message = Top<MessageDialog>();
+    const bool card = message != nullptr && message->Text().empty() && !message->HasChoices() &&
+                      message->Picture() != nullptr;
+    return card ? message : nullptr;
+  }
+
+  // A save's sign: once the game is written into `file` of the test's folder, a card says it is saved; a click on
+  // it, after it has been shown a few frames, closes it.
   test_support::InputStep SavedSign(const std::string& file) {
     auto frames = std::make_shared<int32_t>(0);
-    return Reach("the save's message", [this, file, frames] {
-      if (MessageShown().find("is saved") == std::string::npos || !temp_.Exists(file) || ++*frames < 4) return false;
-      const Bounds& frame = OpenDialogs().back()->Frame();
-      const int32_t x = frame.x + frame.width / 2, y = frame.y + frame.height / 2;
+    return Reach("the save's word", [this, file, frames] {
+      if (SavedCard() == nullptr || !temp_.Exists(file) || ++*frames < 4) return false;
+      const Bounds& card = SavedCard()->AttachedRect();
+      const int32_t x = card.x + card.width / 2, y = card.y + card.height / 2;
       HostTestMouseButton(MainWindowHandle(), 0, true, x, y, 1);
       HostTestMouseButton(MainWindowHandle(), 0, false, x, y, 1);
       return true;
