@@ -117,4 +117,26 @@ TEST(GdiRows, DibOntoSurfaceTakesTheRowSteps) {
   }
 }
 
+// A caller's DIB that lies in the destination's own pixels, drawn one pixel right and then one pixel left of
+// itself along a row long enough for the vector copy: each destination pixel takes its source pixel as it was
+// before the transfer.
+TEST(GdiRows, DibInTheDestinationsOwnPixels) {
+  constexpr int kWidth = 40;
+  gdi_test::Surface surface(kWidth, 1);
+  std::vector<uint32_t>& pixels = surface.pixels();
+  for (int x = 0; x < kWidth; ++x) pixels[size_t(x)] = 0x010101u * static_cast<uint32_t>(x + 1);
+  std::vector<uint32_t> expected = pixels;
+  gdi_test::DibInfo info(kWidth, -1, 32);
+  ASSERT_EQ(StretchDIBits(surface.dc(), 1, 0, kWidth - 1, 1, 0, 0, kWidth - 1, 1, pixels.data(), info.get(),
+                          DIB_RGB_COLORS, SRCCOPY),
+            1);
+  std::copy_backward(expected.begin(), expected.end() - 1, expected.end());
+  ASSERT_EQ(pixels, expected);
+  ASSERT_EQ(StretchDIBits(surface.dc(), 0, 0, kWidth - 1, 1, 1, 0, kWidth - 1, 1, pixels.data(), info.get(),
+                          DIB_RGB_COLORS, SRCCOPY),
+            1);
+  std::copy(expected.begin() + 1, expected.end(), expected.begin());
+  EXPECT_EQ(pixels, expected);
+}
+
 }  // namespace
