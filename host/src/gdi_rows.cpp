@@ -84,18 +84,13 @@ void Widen24Sse2(uint32_t* dst, const uint8_t* src, size_t pixels) {
   Widen24Plain(dst + i, src, pixels - i);
 }
 
-KESTRIVAL_AVX2 void RopAvx2(uint8_t index, uint8_t* dst, const uint8_t* src, size_t bytes) {
-  const RopTerms terms(index);
-  const __m256i sd = _mm256_set1_epi64x(static_cast<int64_t>(terms.sd));
-  const __m256i sNotD = _mm256_set1_epi64x(static_cast<int64_t>(terms.sNotD));
-  const __m256i notSD = _mm256_set1_epi64x(static_cast<int64_t>(terms.notSD));
-  const __m256i notSNotD = _mm256_set1_epi64x(static_cast<int64_t>(terms.notSNotD));
+// The row of an operation whose bytes `combine` gives from a source and a destination vector: a head up to the
+// destination's first 32-byte boundary worked plainly, then four aligned vectors a step.
+template <class Combine>
+KESTRIVAL_AVX2 void RopRowAvx2(uint8_t index, uint8_t* dst, const uint8_t* src, size_t bytes, Combine combine) {
   const auto apply = [&](size_t at) KESTRIVAL_AVX2 {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at));
-    const __m256i d = _mm256_load_si256(reinterpret_cast<const __m256i*>(dst + at));
-    const __m256i whenSet = _mm256_or_si256(_mm256_and_si256(s, sd), _mm256_andnot_si256(s, notSD));
-    const __m256i whenClear = _mm256_or_si256(_mm256_and_si256(s, sNotD), _mm256_andnot_si256(s, notSNotD));
-    return _mm256_or_si256(_mm256_and_si256(d, whenSet), _mm256_andnot_si256(d, whenClear));
+    return combine(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + at)),
+                   _mm256_load_si256(reinterpret_cast<const __m256i*>(dst + at)));
   };
   size_t i = BytesBefore(dst, 32, bytes);
   RopPlain(index, dst, src, i);
@@ -108,6 +103,37 @@ KESTRIVAL_AVX2 void RopAvx2(uint8_t index, uint8_t* dst, const uint8_t* src, siz
   }
   for (; i + 32 <= bytes; i += 32) _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), apply(i));
   RopSse2(index, dst + i, src + i, bytes - i);
+}
+
+struct OrAvx2 {
+  KESTRIVAL_AVX2 __m256i operator()(__m256i s, __m256i d) const { return _mm256_or_si256(s, d); }
+};
+struct AndAvx2 {
+  KESTRIVAL_AVX2 __m256i operator()(__m256i s, __m256i d) const { return _mm256_and_si256(s, d); }
+};
+struct XorAvx2 {
+  KESTRIVAL_AVX2 __m256i operator()(__m256i s, __m256i d) const { return _mm256_xor_si256(s, d); }
+};
+
+// The operations of sprites' masks (SRCPAINT, SRCAND and SRCINVERT) as one instruction a vector; the others from
+// their truth table, as the plain step.
+KESTRIVAL_AVX2 void RopAvx2(uint8_t index, uint8_t* dst, const uint8_t* src, size_t bytes) {
+  switch (index & 0x0F) {
+    case 0x0E: RopRowAvx2(index, dst, src, bytes, OrAvx2{}); return;
+    case 0x08: RopRowAvx2(index, dst, src, bytes, AndAvx2{}); return;
+    case 0x06: RopRowAvx2(index, dst, src, bytes, XorAvx2{}); return;
+    default: break;
+  }
+  const RopTerms terms(index);
+  const __m256i sd = _mm256_set1_epi64x(static_cast<int64_t>(terms.sd));
+  const __m256i sNotD = _mm256_set1_epi64x(static_cast<int64_t>(terms.sNotD));
+  const __m256i notSD = _mm256_set1_epi64x(static_cast<int64_t>(terms.notSD));
+  const __m256i notSNotD = _mm256_set1_epi64x(static_cast<int64_t>(terms.notSNotD));
+  RopRowAvx2(index, dst, src, bytes, [&](__m256i s, __m256i d) KESTRIVAL_AVX2 {
+    const __m256i whenSet = _mm256_or_si256(_mm256_and_si256(s, sd), _mm256_andnot_si256(s, notSD));
+    const __m256i whenClear = _mm256_or_si256(_mm256_and_si256(s, sNotD), _mm256_andnot_si256(s, notSNotD));
+    return _mm256_or_si256(_mm256_and_si256(d, whenSet), _mm256_andnot_si256(d, whenClear));
+  });
 }
 
 // Four vectors a step, loaded before they are stored, the stores aligned; the first and last 32 bytes are stored
