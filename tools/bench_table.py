@@ -110,6 +110,22 @@ def compiler_version(folder):
     return out.splitlines()[0] if out else compiler
 
 
+def processor():
+    """The processor's name with its family and model: processors of one name (a virtual machine's "AMD EPYC",
+    say) differ from one generation to the next, and so do the figures measured on them."""
+    fields = {}
+    with open("/proc/cpuinfo") as info:
+        for line in info:
+            if not line.strip():
+                break  # the first processor's fields end at the first empty line
+            key, _, value = line.partition(":")
+            fields.setdefault(key.strip(), value.strip())
+    name = fields.get("model name", "unknown")
+    if "cpu family" in fields and "model" in fields:
+        name += ", family %s, model %s" % (fields["cpu family"], fields["model"])
+    return name
+
+
 def build(programs, jobs):
     for label, folder, cc, cxx in BUILDS:
         if not os.path.exists(os.path.join(ROOT, folder, "build.ninja")):
@@ -271,12 +287,7 @@ def main():
     minutes = (time.monotonic() - clock) / 60
     uptime_after = run(["uptime"], capture_output=True, text=True).stdout.strip()
 
-    cpu = "unknown"
-    with open("/proc/cpuinfo") as info:
-        for line in info:
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
+    cpu = processor()
     lines = []
     lines.append("Measured %s (UTC) by `tools/bench_table.py`, %d round%s (%.0f minutes), on %s, %d cores." % (
         started.strftime("%Y-%m-%d %H:%M"), args.rounds, "" if args.rounds == 1 else "s", minutes, cpu,

@@ -1,5 +1,5 @@
 // Whole-row steps of the drawing layer's transfers: a raster operation over the bytes of two rows of one pixel
-// format, and 24-bit pixels widened to 32-bit words. Each step has a plain form, the reference, and vector forms
+// format, 24-bit pixels widened to 32-bit words, and a row copied. Each step has a plain form, the reference, and vector forms
 // for x86-64 (SSE2, and AVX2 where the processor has it); the transfers use the best form this processor runs,
 // chosen once. All forms give the same bytes.
 #pragma once
@@ -14,6 +14,8 @@ struct RowSteps {
   void (*rop)(uint8_t index, uint8_t* dst, const uint8_t* src, size_t bytes);
   // B, G, R bytes to 0x00RRGGBB words.
   void (*widen24)(uint32_t* dst, const uint8_t* src, size_t pixels);
+  // dst[i] = src[i], for rows that do not overlap.
+  void (*copy)(uint8_t* dst, const uint8_t* src, size_t bytes);
 };
 
 enum class RowIsa { kPlain, kSse2, kAvx2 };

@@ -81,10 +81,19 @@ void RunSpan(const Transfer& t, const PixelView& dst, int32_t y, int32_t x0, int
     uint8_t* to = dstRow + d0 * static_cast<int64_t>(bytes);
     const RowSteps& steps = BestRowSteps();
     if (sameFormat) {
+      const uint8_t* from = srcRow + s0 * static_cast<int64_t>(bytes);
       if (t.rop == 0xCC) {
-        std::memmove(to, srcRow + s0 * static_cast<int64_t>(bytes), count * bytes);
+        // A caller's DIB may lie in the destination's own memory: overlapping rows keep the library's move.
+        const size_t length = count * bytes;
+        const auto first = reinterpret_cast<uintptr_t>(from), target = reinterpret_cast<uintptr_t>(to);
+        const bool overlap = first < target + length && target < first + length;
+        if (overlap) {
+          std::memmove(to, from, length);
+        } else {
+          steps.copy(to, from, length);
+        }
       } else {
-        steps.rop(t.rop, to, srcRow + s0 * static_cast<int64_t>(bytes), count * bytes);
+        steps.rop(t.rop, to, from, count * bytes);
       }
       return;
     }

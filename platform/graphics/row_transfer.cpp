@@ -131,25 +131,23 @@ bool MapsShareBytes(const RowTransferArgs& a) {
   return first(*a.destination) < end(*a.source) && first(*a.source) < end(*a.destination);
 }
 
-// 8-bit sources: the pixel each of the 256 indexes becomes is worked out once, then looked up.
+// 8-bit sources: the pixel each of the 256 indexes becomes is worked out once, then looked up (onto 4-byte
+// pixels by the look-up rows of widen_rows.h).
 template <size_t kBytes>
 void ConvertIndexedRows(const RowTransferArgs& a, const uint32_t* table) {
-  for (int32_t r = 0; r < a.rows; ++r) {
-    uint8_t* d = a.destinationStart + static_cast<ptrdiff_t>(r) * a.destination->rowBytes;
-    const uint8_t* s = a.sourceStart + static_cast<ptrdiff_t>(r) * a.source->rowBytes;
-    int32_t c = 0;
-    if constexpr (kBytes == 4 && std::endian::native == std::endian::little) {
-      // Four indexes read at once, two pixels written at once.
-      for (; c + 4 <= a.columns; c += 4) {
-        uint32_t indexes;
-        std::memcpy(&indexes, s + c, 4);
-        const uint64_t low = table[indexes & 0xFF] | uint64_t{table[(indexes >> 8) & 0xFF]} << 32;
-        const uint64_t high = table[(indexes >> 16) & 0xFF] | uint64_t{table[indexes >> 24]} << 32;
-        std::memcpy(d + c * 4, &low, 8);
-        std::memcpy(d + c * 4 + 8, &high, 8);
-      }
+  auto destinationRow = [&a](int32_t r) { return a.destinationStart + static_cast<ptrdiff_t>(r) * a.destination->rowBytes; };
+  auto sourceRow = [&a](int32_t r) { return a.sourceStart + static_cast<ptrdiff_t>(r) * a.source->rowBytes; };
+  if constexpr (kBytes == 4) {
+    LookUpTable lookUp;
+    MakeLookUpTable(table, &lookUp);
+    const LookUpRow row = BestLookUpRow();
+    for (int32_t r = 0; r < a.rows; ++r) row(lookUp, destinationRow(r), sourceRow(r), a.columns);
+  } else {
+    for (int32_t r = 0; r < a.rows; ++r) {
+      uint8_t* d = destinationRow(r);
+      const uint8_t* s = sourceRow(r);
+      for (int32_t c = 0; c < a.columns; ++c) std::memcpy(d + c * kBytes, &table[s[c]], kBytes);
     }
-    for (; c < a.columns; ++c) std::memcpy(d + c * kBytes, &table[s[c]], kBytes);
   }
 }
 

@@ -1,8 +1,10 @@
 // The transfers' whole-row steps: every set this processor runs gives the bytes of the plain steps, for every
-// raster operation that leaves the pattern out and every length from 1 to 67 pixels; and transfers that take the
+// raster operation that leaves the pattern out and every length from 1 to 67 pixels, and at every alignment of
+// the destination; and transfers that take the
 // row steps draw what the pixel-by-pixel path draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gdi_test_helpers.h"
@@ -37,6 +39,34 @@ TEST(GdiRows, EverySetGivesThePlainBytes) {
         plain.rop(index, plainRow.data(), source.data(), plainRow.size());
         fast->rop(index, fastRow.data(), source.data(), fastRow.size());
         ASSERT_EQ(plainRow, fastRow) << "operation " << int{index} << ", set " << static_cast<int>(isa);
+      }
+    }
+  }
+}
+
+// The vector steps store whole aligned vectors after a head worked byte by byte: at every offset of the
+// destination from a 32-byte boundary, a copy leaves the source's bytes and an operation the plain step's, and the
+// bytes just before and after the row stay as they were.
+TEST(GdiRows, EverySetKeepsToTheRowAtEveryAlignment) {
+  const RowSteps& plain = *RowStepsFor(RowIsa::kPlain);
+  constexpr size_t kGuard = 32;
+  RandomPixels random(29);
+  for (RowIsa isa : {RowIsa::kPlain, RowIsa::kSse2, RowIsa::kAvx2}) {
+    const RowSteps* steps = RowStepsFor(isa);
+    if (steps == nullptr) continue;
+    for (size_t offset = 0; offset < 32; ++offset) {
+      for (size_t bytes : {size_t{1}, size_t{31}, size_t{63}, size_t{64}, size_t{100}, size_t{255}, size_t{2560}}) {
+        const std::vector<uint8_t> source = random.Bytes(bytes);
+        const std::vector<uint8_t> before = random.Bytes(kGuard + offset + bytes + kGuard);
+        std::vector<uint8_t> copied = before, combined = before, expected = before;
+        steps->copy(copied.data() + kGuard + offset, source.data(), bytes);
+        std::copy(source.begin(), source.end(), expected.begin() + kGuard + offset);
+        ASSERT_EQ(copied, expected) << "copy, set " << static_cast<int>(isa) << ", offset " << offset << ", " << bytes;
+        expected = before;
+        plain.rop(0xEE, expected.data() + kGuard + offset, source.data(), bytes);  // SRCPAINT's index
+        steps->rop(0xEE, combined.data() + kGuard + offset, source.data(), bytes);
+        ASSERT_EQ(combined, expected) << "operation, set " << static_cast<int>(isa) << ", offset " << offset << ", "
+                                      << bytes;
       }
     }
   }
@@ -85,6 +115,28 @@ TEST(GdiRows, DibOntoSurfaceTakesTheRowSteps) {
       }
     }
   }
+}
+
+// A caller's DIB that lies in the destination's own pixels, drawn one pixel right and then one pixel left of
+// itself along a row long enough for the vector copy: each destination pixel takes its source pixel as it was
+// before the transfer.
+TEST(GdiRows, DibInTheDestinationsOwnPixels) {
+  constexpr int kWidth = 40;
+  gdi_test::Surface surface(kWidth, 1);
+  std::vector<uint32_t>& pixels = surface.pixels();
+  for (int x = 0; x < kWidth; ++x) pixels[size_t(x)] = 0x010101u * static_cast<uint32_t>(x + 1);
+  std::vector<uint32_t> expected = pixels;
+  gdi_test::DibInfo info(kWidth, -1, 32);
+  ASSERT_EQ(StretchDIBits(surface.dc(), 1, 0, kWidth - 1, 1, 0, 0, kWidth - 1, 1, pixels.data(), info.get(),
+                          DIB_RGB_COLORS, SRCCOPY),
+            1);
+  std::copy_backward(expected.begin(), expected.end() - 1, expected.end());
+  ASSERT_EQ(pixels, expected);
+  ASSERT_EQ(StretchDIBits(surface.dc(), 0, 0, kWidth - 1, 1, 1, 0, kWidth - 1, 1, pixels.data(), info.get(),
+                          DIB_RGB_COLORS, SRCCOPY),
+            1);
+  std::copy(expected.begin() + 1, expected.end(), expected.begin());
+  EXPECT_EQ(pixels, expected);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The row forms of copy bits' copies against the pixel-by-pixel routines they replace: whole-row copies, 8-bit
 // look-up tables, widening of 2-byte pixels (every vector set this processor runs) and scaled copies, on random
-// pixels of every width from 1 to 67.
+// pixels of every width from 1 to 67; and every look-up form against the table it reads.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -123,6 +123,27 @@ TEST(RowForms, EveryWideningSetGivesThePlainBytes) {
         fast(plan, actual.data(), source.data(), count);
         ASSERT_EQ(expected, actual) << "set " << static_cast<int>(isa) << ", " << count << " pixels";
       }
+    }
+  }
+}
+
+// Every look-up form (plain and vector) writes, for each index, the bytes of the table's word it names: rows of
+// every length from 1 to 200 pixels (three 64-pixel steps and every tail), indexes across the whole table.
+TEST(RowForms, EveryLookUpSetGivesTheTablesPixels) {
+  RandomPixels random(31);
+  uint32_t words[256];
+  for (uint32_t& word : words) word = static_cast<uint32_t>(random.Next());
+  LookUpTable table;
+  MakeLookUpTable(words, &table);
+  for (LookUpIsa isa : {LookUpIsa::kPlain, LookUpIsa::kAvx512Vbmi}) {
+    const LookUpRow row = LookUpRowFor(isa);
+    if (row == nullptr) continue;
+    for (int32_t count = 1; count <= 200; ++count) {
+      const std::vector<uint8_t> source = random.Bytes(size_t(count));
+      std::vector<uint8_t> expected(size_t(count) * 4), actual(size_t(count) * 4);
+      for (int32_t i = 0; i < count; ++i) std::memcpy(&expected[size_t(i) * 4], &words[source[size_t(i)]], 4);
+      row(table, actual.data(), source.data(), count);
+      ASSERT_EQ(expected, actual) << "set " << static_cast<int>(isa) << ", " << count << " pixels";
     }
   }
 }
