@@ -5,6 +5,8 @@
 // face's design metrics at that size.
 #include "font_faces.h"
 
+#include <pthread.h>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,6 +32,38 @@ constexpr int kDefaultCellHeight = 16;
 // Faces kept at once; the cache starts again when full.
 constexpr size_t kMaxCachedFaces = 64;
 
+// The thread that reads the font database, from its start until it is joined. Never destroyed: a fork may wait for
+// the reading at any time, during the exit too.
+struct Reading {
+  std::mutex lock;     // held while the thread is started or joined
+  std::thread thread;  // joinable while the reading has not been waited for
+};
+
+Reading& TheReading() {
+  static auto* reading = new Reading;
+  return *reading;
+}
+
+thread_local bool readingHere = false;  // on the reading thread
+
+// Waits, blocking, until the reading thread (if it was started) has ended.
+void WaitForTheReading() {
+  Reading& reading = TheReading();
+  std::lock_guard<std::mutex> hold(reading.lock);
+  if (reading.thread.joinable()) reading.thread.join();
+}
+
+// Runs in the thread that calls fork, before the copy is made. The copy has only that thread: a lock that another
+// thread held at that moment stays held in the copy for ever. The reading thread takes the allocator's locks all the
+// time it runs, and the libraries under the windows fork helpers of their own that allocate before they run their
+// program (the message bus's launcher while the video starts, where no session bus is known; the display's message
+// box process). Under an allocator whose locks are not made over at fork, as the sanitizers' are not, such a copy
+// waited for ever, and the program with it, on the helper's answer. So a fork waits until the reading has ended
+// (once, for some milliseconds as the program starts), and every copy holds the whole database.
+void WaitForTheReadingBeforeFork() {
+  if (!readingHere) WaitForTheReading();  // fontconfig does not fork; were it to, it must not wait for itself
+}
+
 // One fontconfig configuration and one FreeType library for the process, released at exit so leak checks see nothing of
 // them. Reading the font configuration and the installed fonts' list takes a while, so it is done on a thread of
 // its own from the moment windows are first set up; the first font asked for waits for it.
@@ -37,17 +71,16 @@ struct Libraries {
   FcConfig* config = nullptr;
   FT_Library freetype = nullptr;
   std::once_flag begun;
-  std::once_flag joined;
-  std::thread loading;
 
   ~Libraries() {
-    if (loading.joinable()) loading.join();
+    WaitForTheReading();
     if (freetype != nullptr) FT_Done_FreeType(freetype);
     if (config != nullptr) FcConfigDestroy(config);
     FcFini();
   }
 
   void Load() {
+    readingHere = true;
     // The system's configuration and fonts only: text measures and looks the same for every user, and nothing
     // is read from or written to the home folder.
     FcConfigEnableHome(FcFalse);
@@ -64,9 +97,8 @@ Libraries& Storage() {
 // Defined before the face cache, so it outlives the faces.
 Libraries& Libs() {
   BeginLoadingFonts();
-  Libraries& libs = Storage();
-  std::call_once(libs.joined, [&libs] { libs.loading.join(); });
-  return libs;
+  WaitForTheReading();
+  return Storage();
 }
 
 struct FacePath {
@@ -256,7 +288,13 @@ std::string Lowered(const char* text, size_t limit) {
 
 void BeginLoadingFonts() {
   Libraries& libs = Storage();
-  std::call_once(libs.begun, [&libs] { libs.loading = std::thread([&libs] { libs.Load(); }); });
+  std::call_once(libs.begun, [&libs] {
+    static const bool forksWait = pthread_atfork(WaitForTheReadingBeforeFork, nullptr, nullptr) == 0;
+    (void)forksWait;
+    Reading& reading = TheReading();
+    std::lock_guard<std::mutex> hold(reading.lock);
+    reading.thread = std::thread([&libs] { libs.Load(); });
+  });
 }
 
 int64_t SizedFace::TextWidth(const char* text, size_t count) {

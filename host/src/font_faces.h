@@ -48,7 +48,8 @@ class SizedFace {
 };
 
 // Begins reading the font configuration and the installed fonts on a thread of their own, once; returns at once.
-// Every call below waits for that reading to end.
+// Every call below waits for that reading to end, and so does a fork meanwhile (a copy of the process never holds a
+// reading cut short).
 void BeginLoadingFonts();
 
 // The face for a logical font at its size; null when no installed font can be loaded.
