@@ -42,6 +42,11 @@ class Menus : public HeadlessWindows {
     HostTestKey(key, false);
     Pump();
     ASSERT_EQ(Of(WM_ENTERMENULOOP).size(), 1u);
+    ExpectEscapeClosesTheMenu();
+  }
+
+  // Escape closes the open menu.
+  void ExpectEscapeClosesTheMenu() {
     HostTestKey(VK_ESCAPE, true);
     HostTestKey(VK_ESCAPE, false);
     Pump();
@@ -203,10 +208,7 @@ TEST_F(Menus, AltAloneOpensTheFirstMenuAndTheKeysChoose) {
   HostTestKey(VK_MENU, false);
   Pump();
   EXPECT_EQ(Of(WM_ENTERMENULOOP).size(), 1u);
-  HostTestKey(VK_ESCAPE, true);
-  HostTestKey(VK_ESCAPE, false);
-  Pump();
-  EXPECT_EQ(Of(WM_EXITMENULOOP).size(), 1u);
+  ExpectEscapeClosesTheMenu();
   EXPECT_TRUE(Commands().empty());
 }
 
