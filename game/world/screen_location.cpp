@@ -42,9 +42,17 @@ void PlaceOn(SceneLayer* layer, Bitmap* picture, int32_t x, int32_t y) {
   layer->PlaceImage(x, y);
 }
 
+// A new element shows the picture or the animation set of that name.
 PictureRef* ElementPicture(const std::string& path) {
   ImageImportOptions |= kDetectTransparency;
   return new PictureRef(path);
+}
+
+// A changed element shows a still picture loaded for it alone, owned by its reference. A name that loads as no
+// picture, an animation set's among them, leaves the element with no picture: nothing shown, nothing to click.
+PictureRef* ChangedElementPicture(const std::string& path) {
+  ImageImportOptions |= kDetectTransparency;
+  return new PictureRef(LoadPictureByName(path.c_str()).release(), true);
 }
 
 }  // namespace
@@ -259,8 +267,9 @@ void ScreenLocation::SetElementPicture(const std::string& name, const std::strin
   if (element != nullptr) {
     std::string path;
     PicturePath(path, picture);
+    // Only a reference made by name keeps its name: once changed, an element loads the picture at every change.
     const PictureRef* current = element->GetPictureRef();
-    if (current == nullptr || current->Name() != path) element->SetPicture(ElementPicture(path), true);
+    if (current == nullptr || current->Name() != path) element->SetPicture(ChangedElementPicture(path), true);
     if (text != ":") element->texts[kElementEvent] = text;
     if (x != kKeepCoordinate) element->SetX(x);
     if (y != kKeepCoordinate) element->SetY(y);

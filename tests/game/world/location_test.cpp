@@ -12,6 +12,7 @@
 
 #include "game/dialogs/dialog.h"
 #include "game/dialogs/shop_dialog.h"
+#include "game/graphics/bitmap.h"
 #include "game/rules/script_engine.h"
 #include "game/shell/data/data_stream.h"
 #include "game/shell/input_manager.h"
@@ -27,6 +28,7 @@
 #include "game/world/sprite.h"
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/dialog_input.h"
+#include "tools/scenario_writer/animation_set_writer.h"
 #include "tools/scenario_writer/location_writer.h"
 
 namespace {
@@ -377,6 +379,50 @@ TEST_F(LocationTest, PictureElementsAreAddedChangedClickedAndRemovedByScript) {
   EXPECT_EQ(elements[1]->texts[0], "lamp");
   Run("Bare");
   EXPECT_TRUE(elements.empty());
+}
+
+// A new element may be an animation set, but a changed element shows a still picture loaded for it: an animation
+// set's name leaves it with no picture at all (nothing to see, nothing to click past its corner), and a still
+// picture's name gives it that picture again.
+TEST_F(LocationTest, AChangedElementTakesOnlyAStillPicture) {
+  AddScreen("Hall", {}, 640, 480);
+  AddPicture("Pictures/Door.bmp", sw::Canvas(20, 30));
+  AddPicture("Pictures/Wheel.bmp", sw::Canvas(16, 16));
+  sw::AnimationSetSpec set;
+  set.name = "spin";
+  set.pictures = {"Wheel.bmp"};
+  sw::AnimationSpec turn;
+  turn.name = "turn";
+  turn.frames = {{1, 0, "", 0, 0, {}}, {1, 0, "", 0, 0, {}}};
+  set.animations = {turn};
+  Files().Add("Pictures/Spin.cam", sw::EncodeAnimationSet(set));
+  AddEvent("Dress", {{{"", "Stage", {"0,door,Door.bmp,100,100,Hit****0,wheel,Spin.cam,300,300,:", "0"}}}});
+  AddEvent("Spin", {{{"", "Stage", {"1,door,Spin.cam,,,:", "0"}}}});
+  AddEvent("Shut", {{{"", "Stage", {"1,door,Door.bmp,,,:", "0"}}}});
+  Start();
+  Find("Hall")->Enter();
+  Run("Dress");
+  const auto& elements = Screen("Hall")->Elements();
+  ASSERT_EQ(elements.size(), 2u);
+  // Added by name, a set animates.
+  EXPECT_TRUE(elements[1]->HasAnimation());
+  ASSERT_NE(elements[1]->FramePicture(), nullptr);
+  EXPECT_EQ(elements[1]->FramePicture()->width, 16);
+
+  Run("Spin");
+  const Sprite& door = *elements[0];
+  EXPECT_FALSE(door.HasAnimation());
+  EXPECT_EQ(door.FramePicture(), nullptr);
+  ClickAt(108, 108);  // inside the wheel's frame had it been shown there
+  EXPECT_EQ(Global("gb_hit"), "");
+
+  Run("Shut");
+  EXPECT_FALSE(door.HasAnimation());
+  ASSERT_NE(door.FramePicture(), nullptr);
+  EXPECT_EQ(door.FramePicture()->width, 20);
+  EXPECT_EQ(door.FramePicture()->height, 30);
+  ClickAt(118, 128);
+  EXPECT_EQ(Global("gb_hit"), "yes");
 }
 
 TEST_F(LocationTest, ThePortraitAndTheMapButtonsRunTheirEventsAndALeavingPortraitEndsTheClick) {
