@@ -5,7 +5,8 @@
 // dialog's controls layer of the game view; the two list kinds (list_controls.h) draw on a layer of their own.
 //
 // Colour index i is the view's font i, made current before a label is placed (start-up makes nine: 0 plain,
-// 1 highlighted, 6 grey, 7 white, 8 red). Every text given to a control passes through ExpandTextVariables.
+// 1 highlighted, 6 grey, 7 white, 8 red). Every text given to a control passes through ExpandTextVariables, but
+// for a multi-select list's rows, which keep the texts their picks are named by.
 #pragma once
 
 #include <cstdint>

@@ -428,7 +428,7 @@ void MultiSelectList::MakeBoxes() {
 
 void MultiSelectList::AddRow(const std::string& text, bool picked) {
   Row row;
-  row.text = ExpandTextVariables(text);
+  row.text = text;
   if (picked && pickCount_ < limit_) {
     row.picked = true;
     ++pickCount_;

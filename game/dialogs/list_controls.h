@@ -121,7 +121,8 @@ class ListControl : public ScrollingList {
 
   explicit ListControl(const Bounds& rect);
 
-  // With merge, a row of the same text counts up instead of a new row. The first row is selected.
+  // The row shows the text with its variables expanded; with merge, a row of the same shown text counts up
+  // instead of a new row. The first row is selected.
   void AddRow(Bitmap* picture, const std::string& text, int32_t value, bool merge);
   void Clear();
   int32_t GetRowCount() const override { return static_cast<int32_t>(rows_.size()); }
@@ -154,7 +155,8 @@ class MultiSelectList : public ScrollingList {
 
   explicit MultiSelectList(const Bounds& rect);
 
-  // Picked only when asked and the limit allows it. The first row is selected.
+  // The row keeps the text as given, "&&" included: its picks name the rows by that text (a spell's name, which
+  // must find the spell again). Picked only when asked and the limit allows it. The first row is selected.
   void AddRow(const std::string& text, bool picked);
   void Clear();
   // Picks already made stay.

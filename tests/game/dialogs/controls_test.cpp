@@ -8,6 +8,7 @@
 #include <memory>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 #include "game/dialogs/dialog.h"
 #include "game/dialogs/list_controls.h"
@@ -32,6 +33,7 @@ class ControlsTest : public test_support::DialogHarness {
     Config().layouts[kTestLayout].name = "Panel.bmp";
     Config().layouts[kTestLayout].elements = {{"first", 20, 20, 100, 30}, {"second", 20, 60, 100, 30}};
     AddPicture("Pictures/Panel.bmp", sw::Canvas(300, 200, sw::Rgb{90, 90, 90}));
+    Config().globalNames = {"gb_x"};
     LoadWithWindow();
   }
   static void Click() {
@@ -186,6 +188,68 @@ TEST_F(ControlsTest, SettingTheTextAlreadyShownAsksForNoRedraw) {
   EXPECT_FALSE(text.NeedsRedraw());
   text.SetText("Goodbye");
   EXPECT_TRUE(text.NeedsRedraw());
+}
+
+// What a control holds once given a text: a button's caption, a text's or field's text, a list's row.
+constexpr Bounds kTextRect{0, 0, 100, 20};
+template <typename Button>
+std::string CaptionOf(const std::string& text) {
+  Button button(kTextRect);
+  button.SetCaption(text);
+  return button.GetCaption();
+}
+template <typename Text>
+std::string TextOf(const std::string& text) {
+  Text control(kTextRect);
+  control.SetText(text);
+  return control.GetText();
+}
+std::string ListRowOf(const std::string& text) {
+  ListControl list(kTextRect);
+  list.AddRow(nullptr, text, 0, false);
+  return list.GetSelectedText();
+}
+std::string MultiSelectRowOf(const std::string& text) {
+  MultiSelectList list(kTextRect);
+  list.AddRow(text, false);
+  return list.GetSelectedText();
+}
+
+// A text given to a control shows its variables' values, but a multi-select list's row keeps the text as given:
+// its picks are named by that text, and a spell named "Fire&&gb_x" must be found again by it.
+TEST_F(ControlsTest, EveryControlShowsItsTextWithVariablesExpandedButAMultiSelectRowKeepsItAsGiven) {
+  SetGlobal("gb_x", "ball");
+  struct Case {
+    const char* control;
+    std::string (*held)(const std::string&);
+    const char* expected;
+  } cases[] = {
+      {"TextButton", CaptionOf<TextButton>, "Fireball"},
+      {"CaptionButton", CaptionOf<CaptionButton>, "Fireball"},
+      {"StaticTextControl", TextOf<StaticTextControl>, "Fireball"},
+      {"TextField", TextOf<TextField>, "Fireball"},
+      {"ListControl", ListRowOf, "Fireball"},
+      {"MultiSelectList", MultiSelectRowOf, "Fire&&gb_x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.held("Fire&&gb_x"), c.expected) << c.control;
+}
+
+// A plain list merges by the text it shows; a multi-select list picks and names its rows by the text as given.
+TEST_F(ControlsTest, APlainListMergesByTheShownTextAndAMultiSelectPicksByTheGivenText) {
+  SetGlobal("gb_x", "ball");
+  ListControl plain(Bounds{0, 0, 100, 60});
+  plain.AddRow(nullptr, "Fire&&gb_x", 0, true);
+  plain.AddRow(nullptr, "Fireball", 0, true);
+  ASSERT_EQ(plain.GetRowCount(), 1);
+  EXPECT_EQ(plain.GetRow(0).count, 1);
+
+  MultiSelectList multi(Bounds{0, 0, 100, 60});
+  for (const char* text : {"Fireball", "Fire&&gb_x"}) multi.AddRow(text, false);
+  multi.PickMatching({"Fire&&gb_x"});
+  std::vector<std::string> picked;
+  multi.GetPicked(picked);
+  EXPECT_EQ(picked, (std::vector<std::string>{"Fire&&gb_x"}));
+  EXPECT_FALSE(multi.GetRow(0).picked);
 }
 
 // Each kind makes exactly its own class (the two lists told apart), and only the two lists want layers of their

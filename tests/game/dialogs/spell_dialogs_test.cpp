@@ -194,6 +194,29 @@ TEST_F(SpellDialogsTest, PicksSurvivePagingOkWaitsForEveryGroupAndFurtherPicksAr
   EXPECT_FALSE(Player().KnowsSpell(FindSpellByName("Spark")));
 }
 
+// A spell whose name holds a variable reference is offered under its name as it stands, so that its description
+// and a pick of it find the spell; the description, a text, shows the variable's value.
+TEST_F(SpellDialogsTest, ASpellWhoseNameHoldsAVariableReferenceIsOfferedAndLearntByThatName) {
+  Config().globalNames = {"gb_x"};
+  AddSpell("Fire&&gb_x", 4, 2);
+  sw::ClassSpec pyromancer;
+  pyromancer.spellNames = {"Spark", "Fire&&gb_x"};
+  Files().Add("Players/Classes/Pyromancer.cls", sw::EncodeClass(pyromancer));
+  Load();
+  SetGlobal("gb_x", "ball");
+  Player().SetClass(FindClassByName("Pyromancer"));
+  SpellPickDialog dialog({4}, {1});
+  EXPECT_EQ(Rows(dialog), "fire&&gb_x ");
+  EXPECT_EQ(Text(dialog, SpellPickDialog::kDescription), "Fireball text");
+  auto* list = dialog.GetControlAs<MultiSelectList>(SpellPickDialog::kList);
+  list->PickMatching({"fire&&gb_x"});
+  dialog.OnPickChanged(SpellPickDialog::kList, true);
+  EXPECT_EQ(Rows(dialog), "fire&&gb_x+ ");
+  EXPECT_TRUE(dialog.GetControlAs<CaptionButton>(SpellPickDialog::kOk)->IsEnabled());
+  dialog.Close();
+  EXPECT_TRUE(Player().KnowsSpell(FindSpellByName("Fire&&gb_x")));
+}
+
 TEST_F(SpellDialogsTest, ReturnPicksTheSelectedSpellAndOkLearnsIt) {
   LoadWithWindow();
   Player().SetClass(FindClassByName("Mage"));

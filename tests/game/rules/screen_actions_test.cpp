@@ -91,6 +91,27 @@ TEST_F(ScreenActionsTest, StagingWorksOnTheShownScreenAndNowhereElse) {
   EXPECT_TRUE(elements.empty());
 }
 
+// An entry's name and coordinates show their variables' values; its text (the event of a click) is kept as
+// written.
+TEST_F(ScreenActionsTest, StagingExpandsTheNameAndCoordinatesAndKeepsTheTextAsWritten) {
+  Config().globalNames = {"gb_n", "gb_x"};
+  LoadWithWindow();
+  SetGlobal("gb_n", "flag");
+  SetGlobal("gb_x", "12");
+  auto* hall = dynamic_cast<ScreenLocation*>(FindLocationByName("Hall"));
+  ASSERT_NE(hall, nullptr);
+  hall->Enter();
+  RunAction(Stage("0,&&gb_n,Flag.bmp,&&gb_x,3&&gb_x,Go &&gb_n"));
+  const auto& elements = hall->Elements();
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0]->texts[0], "flag");
+  EXPECT_EQ(elements[0]->PositionX(), 12.0f);
+  EXPECT_EQ(elements[0]->PositionY(), 312.0f);
+  EXPECT_EQ(elements[0]->texts[2], "Go &&gb_n");
+  RunAction(Stage("2,&&gb_n"));
+  EXPECT_TRUE(elements.empty());
+}
+
 TEST_F(ScreenActionsTest, StagingOnAMapAddsAndRemovesItsSprites) {
   LoadWithWindow();
   Location mapPlace(kLocationKindMap);

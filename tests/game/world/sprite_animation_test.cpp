@@ -9,6 +9,7 @@
 
 #include "game/rules/npc_definition.h"
 #include "game/rules/script_event.h"
+#include "game/shell/media/music_player.h"
 #include "game/shell/record_lists.h"
 #include "tests/game/world/map_location_fixture.h"
 #include "tests/game/world/movement_fixture.h"
@@ -63,6 +64,7 @@ class SpriteAnimationTest : public MovementFixture {
     files_.Add("Pictures/Frame0.cam", Script(0, {{0, 0, "", 0, 0, {}}}));
     files_.Add("Pictures/Drop.cam", Script(0, {{1, 4, "Mark.png,3,-2", 0, 0, {}}, {2, 5, "", 0, 0, {}}}));
     files_.Add("Pictures/Centre.cam", CentreFollowingOffset());
+    files_.Add("Pictures/Place.cam", Script(0, {{1, 7, "&&MusicVolume,5&&MusicVolume", 0, 0, {}}}));
     here_ = std::make_unique<TestLocation>("Here");
     SetCurrentLocation(here_.get());
   }
@@ -110,6 +112,18 @@ TEST_F(SpriteAnimationTest, CommandsShowForTheirDelayAndLoopOnlyBackToTheLoopPoi
   auto none = Showing("Frame0.cam");
   EXPECT_FALSE(none->Animate());
   EXPECT_EQ(none->FramePicture(), nullptr);
+}
+
+// A position command's two numbers show their variables' values.
+TEST_F(SpriteAnimationTest, APositionCommandReadsItsNumbersWithTheirVariablesExpanded) {
+  LoadMap({"...."});
+  const int volume = MusicVolume();
+  SetMusicVolume(40);
+  auto sprite = Showing("Place.cam");
+  EXPECT_FALSE(sprite->Animate());
+  EXPECT_EQ(sprite->PositionX(), 40);
+  EXPECT_EQ(sprite->PositionY(), 540);
+  SetMusicVolume(volume);
 }
 
 TEST_F(SpriteAnimationTest, AnActionPointAddsAPictureAndTheEndDropsThePicture) {
