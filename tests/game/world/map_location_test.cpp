@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "game/dialogs/progress_dialog.h"
 #include "game/dialogs/screen_layouts.h"
 #include "game/dialogs/view_layer.h"
+#include "game/graphics/bitmap.h"
 #include "game/shell/main_window.h"
 #include "game/shell/media/media_lookup.h"
 #include "game/shell/media/music_player.h"
@@ -186,6 +189,43 @@ TEST_F(MapLocationTest, AMissingOrDamagedMapIsRefusedAndThePlayerStaysWhereItWas
     EXPECT_EQ(Player().y, 1) << name;
     EXPECT_EQ(GetPendingExit(), kNoExit) << name;
   }
+}
+
+TEST_F(MapLocationTest, AMapEnteredWithNoPlayerStillMakesItsPicturesResidentAndClearsTheView) {
+  sw::TileMapSpec file = MapOf(kField);
+  file.stampPictures = {"rock.bmp"};
+  file.characters = {{5, 4, 1, "Wolf", ""}};
+  AddMap("Field", file);
+  AddPicture("Pictures/rock.bmp", sw::Canvas(8, 8, sw::Rgb{90, 90, 90}));
+  Start();
+  DeleteCurrentCharacter();
+  // What an earlier frame left in the game view's back buffer, far from the map's cells.
+  Bitmap* back = GetSceneView()->GetBackBuffer();
+  ASSERT_NE(back, nullptr);
+  const int32_t x = back->width - 1, y = back->height - 1;
+  std::memset(back->PixelAt(x, y), 0x7f, static_cast<size_t>(back->BytesPerPixel()));
+  SetPendingExit(kExitRight);
+  ASSERT_EQ(Find("Field")->Enter(), 0);
+  EXPECT_TRUE(IsCurrent("Field"));
+  EXPECT_EQ(GetPendingExit(), kNoExit);
+  const TileMap* map = MapNamed("Field")->Map();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->StampCount(), 1);
+  EXPECT_NE(map->Stamp(0)->Still(), nullptr);
+  ASSERT_EQ(map->CharacterCount(), 1);
+  const PictureRef* wolf = map->Characters()[0]->sprite->GetPictureRef();
+  ASSERT_NE(wolf, nullptr);
+  ASSERT_NE(wolf->Set(), nullptr);
+  EXPECT_TRUE(wolf->Set()->IsLoaded());
+  const uint8_t* pixel = back->PixelAt(x, y);
+  EXPECT_TRUE(std::all_of(pixel, pixel + back->BytesPerPixel(), [](uint8_t byte) { return byte == 0; }));
+  Passes(3);
+  // A player made afterwards comes onto the map at its next entry as any player does.
+  CreateCurrentCharacter();
+  Find("Field")->Leave();
+  ASSERT_EQ(EnterAt("Field", 1, 1), 0);
+  EXPECT_EQ(Player().x, 1);
+  EXPECT_EQ(Player().y, 1);
 }
 
 TEST_F(MapLocationTest, AnEdgeExitIntoAMissingMapIsTriedOnceNotOnEveryPass) {
