@@ -2,7 +2,8 @@
 // left at, a map shown again from under a still screen, maps that are missing or damaged refused before anything
 // changes, the interface's panel that fires only once armed, the player replaced or deleted while a map is shown,
 // a game saved on a map and opened elsewhere, a game opened over another that saves back the history it was
-// saved with, the place its exit event sees, and menu commands that come while a map is read.
+// saved with, the place its exit event sees, menu commands that come while a map is read, and a map entered and
+// ticked with no player.
 #include "game/world/map_location.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +192,7 @@ TEST_F(MapLocationTest, AMissingOrDamagedMapIsRefusedAndThePlayerStaysWhereItWas
   }
 }
 
-TEST_F(MapLocationTest, AMapEnteredWithNoPlayerStillMakesItsPicturesResidentAndClearsTheView) {
+TEST_F(MapLocationTest, AMapEnteredWithNoPlayerStillMakesItsPicturesResidentClearsTheViewAndTellsTheHover) {
   sw::TileMapSpec file = MapOf(kField);
   file.stampPictures = {"rock.bmp"};
   file.characters = {{5, 4, 1, "Wolf", ""}};
@@ -213,13 +214,19 @@ TEST_F(MapLocationTest, AMapEnteredWithNoPlayerStillMakesItsPicturesResidentAndC
   ASSERT_EQ(map->StampCount(), 1);
   EXPECT_NE(map->Stamp(0)->Still(), nullptr);
   ASSERT_EQ(map->CharacterCount(), 1);
-  const PictureRef* wolf = map->Characters()[0]->sprite->GetPictureRef();
-  ASSERT_NE(wolf, nullptr);
-  ASSERT_NE(wolf->Set(), nullptr);
-  EXPECT_TRUE(wolf->Set()->IsLoaded());
+  const PictureRef* figure = map->Characters()[0]->sprite->GetPictureRef();
+  ASSERT_NE(figure, nullptr);
+  ASSERT_NE(figure->Set(), nullptr);
+  EXPECT_TRUE(figure->Set()->IsLoaded());
   const uint8_t* pixel = back->PixelAt(x, y);
   EXPECT_TRUE(std::all_of(pixel, pixel + back->BytesPerPixel(), [](uint8_t byte) { return byte == 0; }));
+  // The map's ticks still tell what lies under the pointer.
+  Character* wolf = map->Characters()[0].get();
+  const Bounds& rect = map->ViewRect();
+  Input::SetMousePosition(static_cast<int32_t>(wolf->sprite->PositionX()) - GetSceneView()->ScrollX() + rect.x,
+                          static_cast<int32_t>(wolf->sprite->PositionY()) - GetSceneView()->ScrollY() + rect.y);
   Passes(3);
+  EXPECT_EQ(map->hoveredCharacter, wolf);
   // A player made afterwards comes onto the map at its next entry as any player does.
   CreateCurrentCharacter();
   Find("Field")->Leave();
