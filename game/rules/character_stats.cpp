@@ -224,7 +224,11 @@ void Character::RemoveFromMap(bool fade) {
   staminaBar.reset();
   engaged = 0;
   TileMap* map = GetCurrentTileMap();
-  if (map == nullptr) return;
+  if (map == nullptr) {
+    // No map to leave, but the cells the character held are let go all the same.
+    ReleaseReservedCells();
+    return;
+  }
   map->RemoveCharacter(this);
   SceneView* view = GetSceneView();
   SceneLayer* layer = map->ItemSlot().Layer();

@@ -157,10 +157,13 @@ void LeaveShownPlace() {
 void PlacePlayerOnMap() {
   TileMap* map = GetCurrentTileMap();
   Character* player = GetCurrentCharacter();
-  if (map == nullptr || player == nullptr) return;
-  int32_t x = player->x, y = player->y;
-  if (map->FindFreeCellNear(player->x, player->y, false, player->sprite.get(), &x, &y)) player->SetPosition(x, y);
-  map->PlayerCellCenter();
+  if (map == nullptr) return;
+  // Without a player the view is still centred (on the map's corner).
+  if (player != nullptr) {
+    int32_t x = player->x, y = player->y;
+    if (map->FindFreeCellNear(player->x, player->y, false, player->sprite.get(), &x, &y)) player->SetPosition(x, y);
+    map->PlayerCellCenter();
+  }
   map->CenterView();
 }
 

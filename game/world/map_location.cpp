@@ -224,16 +224,39 @@ void MapLocation::ShowAgain() {
 }
 
 void MapLocation::PlacePlayer() {
-  Character* player = GetCurrentCharacter();
+  // The pending exit is spent by every entry, with a player or without one.
   const int32_t exit = GetPendingExit();
   SetPendingExit(kNoExit);
-  if (player == nullptr) return;
+  // Without a player only its own steps are left out (its cell, figure and facing): the map's pictures are still
+  // made resident and the view cleared.
+  Character* player = GetCurrentCharacter();
+  int32_t x = 0, y = 0, facing = 1;
+  if (player != nullptr) {
+    PlaceOnGrid(*player, exit, &x, &y, &facing);
+    map_->RebuildPlayerSprite();
+  }
+  SelectFigurePool();
+  PictureCache::PurgeUnused();
+  map_->LoadStamps();
+  map_->LoadCharacters();
+  map_->LoadItems();
+  ClearGameView();
+  // A player made by an event of the steps above has no cell on this map yet: it takes one at its next entry.
+  const bool placed = player != nullptr;
+  player = GetCurrentCharacter();
+  if (!placed || player == nullptr || map_ == nullptr) return;
+  player->SetPosition(x, y);
+  player->SetFacing(facing, true);
+  map_->PlayerCellCenter();
+}
+
+void MapLocation::PlaceOnGrid(Character& player, int32_t exit, int32_t* cellX, int32_t* cellY, int32_t* facingOut) {
   // Cells the player held belong to the map it left: released on this map they would free cells of this grid that
   // are walls or taken.
-  player->reservedCells.clear();
+  player.reservedCells.clear();
   const int32_t width = map_->Width(), height = map_->Height();
   int32_t x = 0, y = 0;
-  player->GetPosition(&x, &y);
+  player.GetPosition(&x, &y);
   // By the edge the previous map was left at: the row or column just inside the opposite edge of this one.
   int32_t facing = 1;
   switch (exit) {
@@ -279,19 +302,11 @@ void MapLocation::PlacePlayer() {
       y = freeY;
     }
   }
-  player->SetPosition(x, y);
-  map_->RebuildPlayerSprite();
-  SelectFigurePool();
-  PictureCache::PurgeUnused();
-  map_->LoadStamps();
-  map_->LoadCharacters();
-  map_->LoadItems();
-  ClearGameView();
-  player = GetCurrentCharacter();
-  if (player == nullptr || map_ == nullptr) return;
-  player->SetPosition(x, y);
-  player->SetFacing(facing, true);
-  map_->PlayerCellCenter();
+  // Set before the figure is made, so that the figure blocks the cell the player stands on.
+  player.SetPosition(x, y);
+  *cellX = x;
+  *cellY = y;
+  *facingOut = facing;
 }
 
 void MapLocation::Leave() {

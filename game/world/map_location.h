@@ -23,6 +23,7 @@
 
 #include "game/world/location.h"
 
+class Character;
 class Layout;
 class LocationSpotList;
 class ScriptEvent;
@@ -65,8 +66,12 @@ class MapLocation : public Location {
  private:
   // Shows the map again when the location is entered while still loaded.
   void ShowAgain();
-  // Places the player on the new map by the pending exit, and gives it its figure there.
+  // Places the player on the new map by the pending exit and gives it its figure there; makes the map's pictures
+  // resident and clears the game view, with a player or without one.
   void PlacePlayer();
+  // The player's cell on this map by the exit taken off the previous one (a free cell near it where it must move),
+  // set as the player's position, and its facing.
+  void PlaceOnGrid(Character& player, int32_t exit, int32_t* cellX, int32_t* cellY, int32_t* facingOut);
 
   std::array<LocationAmbientSound, 3> sounds_;
   int16_t globalShortcuts_ = 0;

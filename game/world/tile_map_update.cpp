@@ -117,8 +117,6 @@ void TileMap::Update() {
     if (SceneView* view = GetSceneView()) view->SetRedrawFlag();
     return;
   }
-  Character* player = PeekCurrentCharacter();
-  if (player == nullptr) return;
   const TickMark mark = MarkNow(generation_);
   timeStamp_ = PlatformMilliseconds();
 
@@ -128,6 +126,9 @@ void TileMap::Update() {
   hoveredCharacter = FindCharacterNear(mouseX - viewRect_.x, mouseY - viewRect_.y, kHoverRadius);
   hoveredObject = FindObjectNear(mouseX - viewRect_.x, mouseY - viewRect_.y, kHoverRadius);
 
+  // Every step from here on acts on the player or reads its stamina: without a player the tick ends here.
+  Character* player = PeekCurrentCharacter();
+  if (player == nullptr) return;
   if (!UpdateDistances() || !NoticePlayer() || !Holds(mark)) return;
   if (!UpdateCharacterStates(timeStamp_) || !Holds(mark)) return;
   const uint64_t sinceRound = timeStamp_ >= lastRoundTime_ ? timeStamp_ - lastRoundTime_ : lastRoundTime_ - timeStamp_;

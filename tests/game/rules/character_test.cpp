@@ -23,6 +23,7 @@
 #include "game/shell/data/option_store.h"
 #include "game/shell/record_lists.h"
 #include "game/world/sprite.h"
+#include "game/world/tile_map.h"
 #include "tests/support/script_harness.h"
 
 namespace {
@@ -122,6 +123,17 @@ TEST(CharacterTest, RolledAttributesStayInTheirBoundsOverManySeeds) {
     EXPECT_GE(c.randomSeed, 0);
     EXPECT_LE(c.randomSeed, 499);
   }
+}
+
+TEST(CharacterTest, TakenOffWithNoMapShownItStillLetsGoOfItsOverlaysAndCells) {
+  ASSERT_EQ(GetCurrentTileMap(), nullptr);
+  Character c;
+  c.engaged = 1;
+  c.ReserveCell(2, 3);
+  c.ReserveCell(3, 3);
+  c.RemoveFromMap(false);
+  EXPECT_EQ(c.engaged, 0);
+  EXPECT_TRUE(c.reservedCells.empty());
 }
 
 TEST(CharacterTest, SmallOperations) {

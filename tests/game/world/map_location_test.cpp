@@ -2,12 +2,15 @@
 // left at, a map shown again from under a still screen, maps that are missing or damaged refused before anything
 // changes, the interface's panel that fires only once armed, the player replaced or deleted while a map is shown,
 // a game saved on a map and opened elsewhere, a game opened over another that saves back the history it was
-// saved with, the place its exit event sees, and menu commands that come while a map is read.
+// saved with, the place its exit event sees, menu commands that come while a map is read, and a map entered and
+// ticked with no player.
 #include "game/world/map_location.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "game/dialogs/progress_dialog.h"
 #include "game/dialogs/screen_layouts.h"
 #include "game/dialogs/view_layer.h"
+#include "game/graphics/bitmap.h"
 #include "game/shell/main_window.h"
 #include "game/shell/media/media_lookup.h"
 #include "game/shell/media/music_player.h"
@@ -186,6 +190,49 @@ TEST_F(MapLocationTest, AMissingOrDamagedMapIsRefusedAndThePlayerStaysWhereItWas
     EXPECT_EQ(Player().y, 1) << name;
     EXPECT_EQ(GetPendingExit(), kNoExit) << name;
   }
+}
+
+TEST_F(MapLocationTest, AMapEnteredWithNoPlayerStillMakesItsPicturesResidentClearsTheViewAndTellsTheHover) {
+  sw::TileMapSpec file = MapOf(kField);
+  file.stampPictures = {"rock.bmp"};
+  file.characters = {{5, 4, 1, "Wolf", ""}};
+  AddMap("Field", file);
+  AddPicture("Pictures/rock.bmp", sw::Canvas(8, 8, sw::Rgb{90, 90, 90}));
+  Start();
+  DeleteCurrentCharacter();
+  // What an earlier frame left in the game view's back buffer, far from the map's cells.
+  Bitmap* back = GetSceneView()->GetBackBuffer();
+  ASSERT_NE(back, nullptr);
+  const int32_t x = back->width - 1, y = back->height - 1;
+  std::memset(back->PixelAt(x, y), 0x7f, static_cast<size_t>(back->BytesPerPixel()));
+  SetPendingExit(kExitRight);
+  ASSERT_EQ(Find("Field")->Enter(), 0);
+  EXPECT_TRUE(IsCurrent("Field"));
+  EXPECT_EQ(GetPendingExit(), kNoExit);
+  const TileMap* map = MapNamed("Field")->Map();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->StampCount(), 1);
+  EXPECT_NE(map->Stamp(0)->Still(), nullptr);
+  ASSERT_EQ(map->CharacterCount(), 1);
+  const PictureRef* figure = map->Characters()[0]->sprite->GetPictureRef();
+  ASSERT_NE(figure, nullptr);
+  ASSERT_NE(figure->Set(), nullptr);
+  EXPECT_TRUE(figure->Set()->IsLoaded());
+  const uint8_t* pixel = back->PixelAt(x, y);
+  EXPECT_TRUE(std::all_of(pixel, pixel + back->BytesPerPixel(), [](uint8_t byte) { return byte == 0; }));
+  // The map's ticks still tell what lies under the pointer.
+  Character* wolf = map->Characters()[0].get();
+  const Bounds& rect = map->ViewRect();
+  Input::SetMousePosition(static_cast<int32_t>(wolf->sprite->PositionX()) - GetSceneView()->ScrollX() + rect.x,
+                          static_cast<int32_t>(wolf->sprite->PositionY()) - GetSceneView()->ScrollY() + rect.y);
+  Passes(3);
+  EXPECT_EQ(map->hoveredCharacter, wolf);
+  // A player made afterwards comes onto the map at its next entry as any player does.
+  CreateCurrentCharacter();
+  Find("Field")->Leave();
+  ASSERT_EQ(EnterAt("Field", 1, 1), 0);
+  EXPECT_EQ(Player().x, 1);
+  EXPECT_EQ(Player().y, 1);
 }
 
 TEST_F(MapLocationTest, AnEdgeExitIntoAMissingMapIsTriedOnceNotOnEveryPass) {
