@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "grab_focus.h"
 #include "host/kernel.h"
 #include "key_map.h"
 #include "menu_strip.h"
@@ -403,19 +404,30 @@ void PumpSdlEvents() {
   PresentDrawnWindows();
   if (!VideoStarted()) return;
   // Events wait in one line shared by nested calls: a window procedure that pumps messages while it handles one
-  // of these events (a loop of its own on activation) takes the later events in order and none twice.
-  static std::deque<SDL_Event> waiting;
+  // of these events (a loop of its own on activation) takes the later events in order and none twice. Of the
+  // window system's own events only a grab's focus changes are kept, read as they are taken.
+  struct Waiting {
+    SDL_Event event;
+    GrabFocusChange grab;
+  };
+  static std::deque<Waiting> waiting;
   // As a window gains the focus SDL reports the modifiers already held (pressed while another window had the
   // keyboard) as presses that follow the gain in the same look: the keyboard is arriving until an event that is
-  // neither a window event nor such a press.
+  // neither a window event nor such a press. The end of a grab gives the keyboard back likewise.
   static bool keyboardArriving = false;
   SDL_Event event;
   ReadDisplayEvents();
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) waiting.push_back(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    GrabFocusChange grab = GrabFocusChangeOf(event);
+    if (event.type == SDL_SYSWMEVENT && grab == GrabFocusChange::kNone) continue;
+    waiting.push_back(Waiting{event, grab});
+  }
   while (!waiting.empty()) {
-    SDL_Event current = waiting.front();
+    const SDL_Event current = waiting.front().event;
+    const GrabFocusChange grab = waiting.front().grab;
     waiting.pop_front();
-    if (current.type == SDL_WINDOWEVENT && current.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+    if ((current.type == SDL_WINDOWEVENT && current.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ||
+        grab == GrabFocusChange::kGivenBack) {
       keyboardArriving = true;
     } else if (current.type != SDL_WINDOWEVENT && !IsModifierPress(current)) {
       keyboardArriving = false;
@@ -425,9 +437,9 @@ void PumpSdlEvents() {
       case SDL_KEYUP: {
         // The text a key types arrives as the next event; it stays with its key-down for TranslateMessage.
         SDL_Event text{};
-        bool typed = current.type == SDL_KEYDOWN && !waiting.empty() && waiting.front().type == SDL_TEXTINPUT;
+        bool typed = current.type == SDL_KEYDOWN && !waiting.empty() && waiting.front().event.type == SDL_TEXTINPUT;
         if (typed) {
-          text = waiting.front();
+          text = waiting.front().event;
           waiting.pop_front();
         }
         OnKey(current.key, typed ? text.text.text : nullptr, keyboardArriving);
@@ -445,6 +457,12 @@ void PumpSdlEvents() {
         break;
       case SDL_WINDOWEVENT:
         OnWindowEvent(current.window);
+        break;
+      case SDL_SYSWMEVENT:
+        // A grab takes the keyboard, or gives it back, with the focus left where it was: SDL tells of neither, yet
+        // what happened to a menu key meanwhile was not this window's to see. The keys stay down, as SDL keeps
+        // them: a key released during the grab is let go by SDL as the grab ends.
+        CancelMenuKeyGesture();
         break;
       default:
         break;

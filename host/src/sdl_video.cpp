@@ -18,6 +18,7 @@
 #include "console_events.h"
 #include "font_faces.h"
 #include "gdi_internal.h"
+#include "grab_focus.h"
 #include "user_state.h"
 #include "window_surface.h"
 
@@ -212,6 +213,7 @@ bool VideoReady() {
   display = !headless && driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
             std::strcmp(driver, "offscreen") != 0;
   if (display && std::strcmp(driver, "x11") == 0) WatchTheDisplayConnection();
+  HearWindowSystemEvents();
   scale = display ? ScaleOfDisplay() : 1;
   int width = 0, height = 0;
   DesktopSize(&width, &height);

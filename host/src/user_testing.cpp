@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "gdi_internal.h"
+#include "grab_focus.h"
 #include "host/testing.h"
 #include "key_map.h"
 #include "menu_strip.h"
@@ -117,6 +118,13 @@ static void PushWindowEvent(HWND window, Uint8 kind) {
 
 void HostTestActivate(HWND window, bool active) {
   PushWindowEvent(window, active ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+bool HostTestKeyboardGrab(HWND window, bool grabbed) {
+  host::Window* record = host::FindWindow(window);
+  if (record == nullptr || record->surface == nullptr || record->surface->window == nullptr) return false;
+  return host::PushGrabFocusChange(record->surface->window,
+                                   grabbed ? host::GrabFocusChange::kTaken : host::GrabFocusChange::kGivenBack);
 }
 
 void HostTestCloseWindow(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE); }

@@ -258,11 +258,13 @@ TEST_F(Menus, AltWithACloseBetweenOpensNothing) {
 }
 
 // Whatever takes the keyboard from the window between a menu key's press and its release (the focus going to
-// another window, the window's close) cancels the menu that the lone key would open, and a key pressed while
-// another window had the keyboard opens none on its release here. Steps: d and u press and release the key, l and
-// g the window losing and gaining the focus, c its close, and . a look at the queue by the program. As SDL
-// reports a focus change, the keys it lets go come just ahead of the loss, and the modifiers already down come
-// as presses just after the gain, in the same look. A lone press and release of the key afterwards opens the
+// another window, the window's close, a window manager's grab) cancels the menu that the lone key would open, and
+// a key pressed while another window had the keyboard opens none on its release here. Steps: d and u press and
+// release the key, l and g the window losing and gaining the focus, c its close, o and i a window manager's grab
+// taking the keyboard and giving it back with the focus left on the window (an Alt-drag of another window), and .
+// a look at the queue by the program. As SDL reports a focus change, the keys it lets go come just ahead of the
+// loss, and the modifiers already down come as presses just after the gain, in the same look; a grab lets no key
+// go, and a key released during it comes as its end. A lone press and release of the key afterwards opens the
 // menu as ever.
 TEST_F(Menus, AMenuKeyWithAFocusChangeBetweenOpensNothing) {
   struct Case {
@@ -281,6 +283,11 @@ TEST_F(Menus, AMenuKeyWithAFocusChangeBetweenOpensNothing) {
       {"pressed in another window, down with the gain", VK_MENU, "l.gd.u", 0},
       {"let go ahead of a close", VK_MENU, "duc", 0},
       {"released and taken before the loss", VK_MENU, "du.l.g", 1},
+      {"held through a grab, taken together", VK_MENU, "doiu", 0},
+      {"held through a grab, taken one by one", VK_MENU, "d.o.i.u", 0},
+      {"F10 held through a grab", VK_F10, "d.o.i.u", 0},
+      {"released as the grab ends", VK_MENU, "d.o.iu", 0},
+      {"pressed during a grab, down as it ends", VK_MENU, "o.id.u", 0},
   };
   HWND window = Make(300, 200, user_test::kGameStyle, MakeBar());
   recorder_.closeHandled = true;
@@ -295,6 +302,8 @@ TEST_F(Menus, AMenuKeyWithAFocusChangeBetweenOpensNothing) {
         case 'l': HostTestActivate(window, false); break;
         case 'g': HostTestActivate(window, true); break;
         case 'c': HostTestCloseWindow(window); break;
+        case 'o': ASSERT_TRUE(HostTestKeyboardGrab(window, true)); break;
+        case 'i': ASSERT_TRUE(HostTestKeyboardGrab(window, false)); break;
         default: Pump(); break;
       }
     }

@@ -43,6 +43,10 @@ void HostTestMouseMove(HWND window, int x, int y);
 // button: 0 left, 1 right, 2 middle; clicks: 2 for the second press of a double click.
 void HostTestMouseButton(HWND window, int button, bool down, int x, int y, int clicks = 1);
 void HostTestActivate(HWND window, bool active);      // the window gains or loses the keyboard focus
+// A window manager grabs the keyboard (true) or lets it go (false) while the window keeps the focus: the window
+// system's focus change of a grab, as an X display sends it (FocusOut of mode NotifyGrab, FocusIn of mode
+// NotifyUngrab). False where the host's video library cannot deliver one (built without X11).
+bool HostTestKeyboardGrab(HWND window, bool grabbed);
 void HostTestCloseWindow(HWND window);                // the close button of the window's title bar
 void HostTestMouseLeave(HWND window);                 // the pointer leaves the window
 // Puts the window system back as a program finds it at start, for a test that runs the program again: no
