@@ -333,6 +333,10 @@ DWORD GetLinkedFilePathA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer) {
   }
   folder = real;
   std::free(real);
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
   std::string found = (folder == "/" ? "" : folder) + "/" + LastName(current);
   SetLastError(ERROR_SUCCESS);
   return HostCopyPathOut(HostWindowsFromPosix(found), buffer, bufferLength);

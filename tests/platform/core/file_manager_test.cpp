@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -219,24 +217,6 @@ TEST_F(FileManager, ReplacingAFileKeepsTheOldOneOnAnyFailure) {
   PlatformHandle::Dispose(longer);
 }
 
-// What a folder holds, item by item (links not followed): a file's content, a link's text, or the kind of item.
-std::map<std::string, std::string> Contents(const std::string& folder) {
-  std::map<std::string, std::string> items;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    const std::string name = entry.path().lexically_relative(folder).string();
-    const std::filesystem::file_status status = entry.symlink_status();
-    if (std::filesystem::is_symlink(status)) {
-      items[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
-    } else if (std::filesystem::is_regular_file(status)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      items[name] = "file " + std::string(std::istreambuf_iterator<char>(in), {});
-    } else {
-      items[name] = std::filesystem::is_directory(status) ? "folder" : "other";
-    }
-  }
-  return items;
-}
-
 // A file replaced through a symbolic link is the file the link names, written beside itself and renamed onto
 // itself: the link stays, and the new content is where the link leads. A link that loops, or whose file cannot be
 // written, changes nothing; a link to something that is no file is written as an item of its own, and what it
@@ -296,12 +276,12 @@ TEST_F(FileManager, ReplacingThroughALinkWritesTheFileTheLinkNames) {
     const bool intoLocked = std::string(c.what).find("read-only folder") != std::string::npos ||
                             std::string(c.what) == "its folder read-only";
     if (root && intoLocked) HostFailFileWrites(1, 0, ERROR_ACCESS_DENIED, true);
-    std::map<std::string, std::string> expected = Contents(temp_.PosixPath(dir));
+    std::map<std::string, std::string> expected = temp_.Contents(dir);
     if (c.written != nullptr) expected[c.written] = "file new";
     const std::string name = dir + "/" + c.links.front().first;
     EXPECT_EQ(PlatformReplaceFileWithHandle(folder_, name.c_str(), 0, 0, fresh), c.error) << c.what;
     HostResetFileFaults();
-    EXPECT_EQ(Contents(temp_.PosixPath(dir)), expected) << c.what;
+    EXPECT_EQ(temp_.Contents(dir), expected) << c.what;
     ASSERT_EQ(chmod(temp_.PosixPath(dir + "/locked").c_str(), 0755), 0);
   }
   PlatformHandle::Dispose(fresh);
