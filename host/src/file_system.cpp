@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/files.h"
-#include "kernel_object.h"
 #include "host_paths.h"
+#include "kernel_object.h"
 
 namespace {
 
@@ -253,6 +254,92 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   }
   SetLastError(ERROR_SUCCESS);
   return TRUE;
+}
+
+namespace {
+
+// The folder part of a POSIX path ("/" for an item in the root, "." for a bare name).
+std::string FolderOf(const std::string& posix) {
+  size_t slash = posix.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : posix.substr(0, slash);
+}
+
+bool ReadLinkText(const std::string& posix, std::string* text) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    ssize_t length = readlink(posix.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) < buffer.size()) {
+      text->assign(buffer.data(), static_cast<size_t>(length));
+      return true;
+    }
+    if (buffer.size() >= 65536) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+DWORD GetLinkedFilePathA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer) {
+  // As many links as the system itself follows in one path before it reports a loop.
+  constexpr int kMostLinks = 40;
+  std::string current;
+  DWORD error = 0;
+  if (!HostPosixPath(fileName, &current, &error)) {
+    SetLastError(error);
+    return 0;
+  }
+  struct stat info;
+  if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+    SetLastError(ERROR_NOT_A_REPARSE_POINT);
+    return 0;
+  }
+  for (int links = 0;; ++links) {
+    if (links == kMostLinks) {
+      SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+      return 0;
+    }
+    std::string target;
+    if (!ReadLinkText(current, &target)) {
+      SetLastError(HostErrorFromErrno(errno, current));
+      return 0;
+    }
+    current = !target.empty() && target[0] == '/' ? target : FolderOf(current) + "/" + target;
+    // A link to "name/" names a folder whether or not one is there.
+    if (current.back() == '/') {
+      SetLastError(ERROR_NOT_A_REPARSE_POINT);
+      return 0;
+    }
+    if (lstat(current.c_str(), &info) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) break;  // nothing there: the file is made in its place
+      SetLastError(HostErrorFromErrno(errno, current));
+      return 0;
+    }
+    if (S_ISLNK(info.st_mode)) continue;
+    if (S_ISREG(info.st_mode)) break;
+    // A folder, a pipe or a device: renamed onto, it would be lost (a device node for every program).
+    SetLastError(ERROR_NOT_A_REPARSE_POINT);
+    return 0;
+  }
+  // The folder is named as the system reaches it, so that ".." in a link counts from where the link leads.
+  std::string folder = FolderOf(current);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (real == nullptr) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : HostErrorFromErrno(errno, folder));
+    return 0;
+  }
+  folder = real;
+  std::free(real);
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  std::string found = (folder == "/" ? "" : folder) + "/" + LastName(current);
+  SetLastError(ERROR_SUCCESS);
+  return HostCopyPathOut(HostWindowsFromPosix(found), buffer, bufferLength);
 }
 
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {

@@ -672,6 +672,55 @@ bool HasOpenDiskStream(const std::string& path) {
   return false;
 }
 
+// The disk file that a link named `leafName` in a disk folder stands for, when it is one to write in the link's
+// place: a regular file, or nothing in a folder (made there). `linked` is left null for any other item, which is
+// written as itself. A save onto a link thus reaches the file the link names, and the link stays.
+PlatformError FindLinkedFile(PlatformHandle* folderRef, const char* leafName, OwnedRef* linked, std::string* leaf) {
+  bool root = false;
+  std::string itemPath = DiskItemPath(folderRef, leafName, &root);
+  if (itemPath.empty()) return kPlatformNoError;
+  char target[kWindowsPathSize];
+  DWORD length = GetLinkedFilePathA(itemPath.c_str(), sizeof(target), target);
+  if (length == 0) {
+    // A looping link is refused as the item it is; anything else that is not to be followed stands for itself.
+    return GetLastError() == ERROR_NOT_A_REPARSE_POINT || GetLastError() == ERROR_CANT_RESOLVE_FILENAME
+               ? kPlatformNoError
+               : LastFileError();
+  }
+  if (length >= sizeof(target)) return kPlatformErrFile;
+  const char* cut = std::strrchr(target, '\\');
+  if (cut == nullptr || cut[1] == '\0') return kPlatformErrFile;
+  *leaf = cut + 1;
+  std::string folderPath(target + 2, cut == target + 2 ? 1 : static_cast<size_t>(cut - target - 2));
+  // The folder must be there: the file is made only where the link leads, never a folder on the way.
+  DWORD attributes = GetFileAttributesA((std::string(target, 2) + folderPath).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    PlatformError missing = LastFileError();
+    return missing == kPlatformErrFileNotFound ? kPlatformErrPathNotFound : missing;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return kPlatformErrPathNotFound;
+  PlatformHandle* ref = FileRef::New();
+  if (ref == nullptr) return kPlatformErrNoMemory;
+  *linked->Out() = ref;
+  return FileRef::SetFromDrivePath(ref, target[0], folderPath.c_str());
+}
+
+// Writes the file a link stands for (found above) the way its own file would be written: read-only is refused,
+// a file a stream has open is written through the link and so through that stream, any other is replaced by
+// renaming.
+PlatformError ReplaceLinkedFile(PlatformHandle* folderRef, const char* leafName, FolderRef folder, FolderRef name,
+                                uint32_t type, uint32_t creator, PlatformHandle* handle) {
+  bool root = false;
+  std::string targetPath = DiskItemPath(folderRef, leafName, &root);
+  if (targetPath.empty()) return kPlatformErrFile;
+  DWORD attributes = GetFileAttributesA(targetPath.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return kPlatformErrAccessDenied;
+  }
+  if (HasOpenDiskStream(targetPath)) return PlatformWriteHandleToFile(folder, name, true, type, creator, handle);
+  return ReplaceDiskFileByRename(folderRef, leafName, handle);
+}
+
 }  // namespace
 
 PlatformError PlatformWriteHandleToFile(FolderRef folder, FolderRef name, bool replace, uint32_t type,
@@ -721,13 +770,27 @@ PlatformError PlatformReplaceFileWithHandle(FolderRef folder, FolderRef name, ui
   PlatformError error = PlatformGetFileInfo(folder, name, &existing, false);
   bool exists = error == kPlatformNoError;
   if (!exists && error != kPlatformErrFileNotFound) return error;
-  if (exists && !existing.isFolder && !existing.writable) return kPlatformErrAccessDenied;
   OwnedRef parent;
   char leaf[256];
   error = SplitItem(folder, name, exists, &parent, leaf);
   if (error != kPlatformNoError) return error;
   bool diskFolder = !IsRecord(parent.Get()) && !IsStreamRoot(parent.Get()) && !FileRef::Exists(parent.Get());
   bool root = false;
+  if (diskFolder && exists && !existing.isFolder) {
+    OwnedRef linkedFolder;
+    std::string linkedLeaf;
+    error = FindLinkedFile(parent.Get(), leaf, &linkedFolder, &linkedLeaf);
+    if (error != kPlatformNoError) return error;
+    if (linkedFolder.Get() != nullptr) {
+      if (HasOpenDiskStream(DiskItemPath(parent.Get(), leaf, &root))) {
+        parent.Reset();
+        linkedFolder.Reset();
+        return PlatformWriteHandleToFile(folder, name, true, type, creator, handle);
+      }
+      return ReplaceLinkedFile(linkedFolder.Get(), linkedLeaf.c_str(), folder, name, type, creator, handle);
+    }
+  }
+  if (exists && !existing.isFolder && !existing.writable) return kPlatformErrAccessDenied;
   // Records, folders and files that a stream has open are written the ordinary way: a renamed file would leave
   // an open stream on the old one.
   if (!diskFolder || (exists && existing.isFolder) || HasOpenDiskStream(DiskItemPath(parent.Get(), leaf, &root))) {

@@ -75,3 +75,21 @@ std::string TempFolder::ReadFile(const std::string& relative) const {
 bool TempFolder::Exists(const std::string& relative) const {
   return std::filesystem::exists(std::filesystem::symlink_status(PosixPath(relative)));
 }
+
+std::map<std::string, std::string> TempFolder::Contents(const std::string& relative) const {
+  const std::filesystem::path folder = relative.empty() ? Posix() : PosixPath(relative);
+  std::map<std::string, std::string> items;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    const std::filesystem::file_status status = entry.symlink_status();
+    if (std::filesystem::is_symlink(status)) {
+      items[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (std::filesystem::is_regular_file(status)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      items[name] = "file " + std::string(std::istreambuf_iterator<char>(in), {});
+    } else {
+      items[name] = std::filesystem::is_directory(status) ? "folder" : "other";
+    }
+  }
+  return items;
+}

@@ -3,6 +3,7 @@
 // temporary folder, with $KESTRIVAL_HOME pointed into it so that special folders never reach the user's home.
 #pragma once
 
+#include <map>
 #include <string>
 
 class ScratchFolder {
@@ -37,6 +38,9 @@ class TempFolder {
   void WriteFile(const std::string& relative, const std::string& bytes) const;
   std::string ReadFile(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
+  // Every item under a folder ("" for the whole), by its relative name, links not followed: "file " and the
+  // content, "link to " and the link's text, "folder", or "other" (a pipe, a socket or a device).
+  std::map<std::string, std::string> Contents(const std::string& relative = "") const;
 
  private:
   ScratchFolder folder_;

@@ -257,8 +257,12 @@ PathItemKind KindOfPathItem(std::string_view path) {
     return PathItemKind::kFile;
   }
   const DWORD error = GetLastError();
-  return error == ERROR_CANT_RESOLVE_FILENAME || NamesNothing(error) ? PathItemKind::kBrokenLink
-                                                                     : PathItemKind::kDevice;
+  if (error == ERROR_CANT_RESOLVE_FILENAME) return PathItemKind::kBrokenLink;
+  if (!NamesNothing(error)) return PathItemKind::kDevice;
+  // A link to nothing: where it leads tells whether a save can make the file there.
+  char target[kWindowsPathSize];
+  if (GetLinkedFilePathA(full.c_str(), sizeof(target), target) != 0) return PathItemKind::kLinkToNothing;
+  return GetLastError() == ERROR_PATH_NOT_FOUND ? PathItemKind::kLinkIntoNoFolder : PathItemKind::kBrokenLink;
 }
 
 std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writing) {
@@ -276,6 +280,12 @@ std::string FileFailureCause(int32_t error, std::string_view fullPath, bool writ
     case PathItemKind::kNoFolder: return "its folder does not exist";
     case PathItemKind::kFolder: return "it is a folder";
     case PathItemKind::kBrokenLink: return "it is a link that cannot be followed";
+    case PathItemKind::kLinkIntoNoFolder:
+      return "it is a link into a folder that does not exist";
+    // A save makes the file a link to nothing names, so a failed save has another cause.
+    case PathItemKind::kLinkToNothing:
+      if (!writing) return "it is a link that cannot be followed";
+      break;
     case PathItemKind::kDevice: return "it is a pipe or a device, not a file";
     // A missing file is made by a save, so a failed save has another cause.
     case PathItemKind::kMissing:

@@ -76,12 +76,14 @@ size_t LongestShownPath();
 // What the item at a path is, told from the path itself: each folder on the way down is looked at, then the item.
 enum class PathItemKind {
   kFile,
-  kMissing,     // nothing there, in a folder that is there
-  kNoFolder,    // a folder on the way is missing, is a file (not a container), a pipe or a broken link
+  kMissing,   // nothing there, in a folder that is there
+  kNoFolder,  // a folder on the way is missing, is a file (not a container), a pipe or a broken link
   kFolder,
-  kBrokenLink,  // a symbolic link that loops or leads to nothing
-  kDevice,      // a pipe, a socket or a device: never opened for its data, as a pipe would hold the game
-  kUntold,      // what the path does not tell: an item inside a container, or one the system lets no one look at
+  kBrokenLink,        // a symbolic link that loops
+  kLinkToNothing,     // a symbolic link to nothing, in a folder that is there (a save makes the file there)
+  kLinkIntoNoFolder,  // a symbolic link to nothing, in a folder that is missing or no folder
+  kDevice,            // a pipe, a socket or a device: never opened for its data, as a pipe would hold the game
+  kUntold,            // what the path does not tell: an item inside a container, or one the system lets no one look at
 };
 // A relative path is taken from the default folder.
 PathItemKind KindOfPathItem(std::string_view path);

@@ -94,6 +94,13 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 // The call returns once the move is on the disk (the folder that holds the new name is synchronised).
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
 
+// The file a symbolic link stands for when a file is written whole in its place: the full path of the item its
+// chain of links ends in (a relative link read from the link's own folder), when that item is a regular file or
+// nothing at all; the link itself is then kept and that item written. Copied out as GetFullPathNameA does. 0 with
+// ERROR_NOT_A_REPARSE_POINT when the item stands for itself: it is no link, or its links end in a folder, a pipe
+// or a device (never written through a link); 0 with ERROR_CANT_RESOLVE_FILENAME for a link that loops.
+DWORD GetLinkedFilePathA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer);
+
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR pathName);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -259,8 +260,6 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
       {"path through a looping link", "loop.ksv/b.ksv", 0, "its folder does not exist (error -72",
        temp_.PosixPath("loop.ksv/b.ksv")},
       {"looping link", "loop.ksv", 0, "it is a link that cannot be followed (error -72", temp_.PosixPath("loop.ksv")},
-      {"link to nothing", "dangling.ksv", 0, "it is a link that cannot be followed (error -72",
-       temp_.PosixPath("dangling.ksv")},
       {"folder holding files", "full.ksv", 0, "it is a folder (error -72", temp_.PosixPath("full.ksv")},
       {"name too long", longName, 0, "its name is longer than the system allows (255 bytes)",
        temp_.PosixPath(longName)},
@@ -284,8 +283,79 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
   }
   EXPECT_EQ(temp_.ReadFile("full.ksv/kept.txt"), "kept");
   EXPECT_TRUE(std::filesystem::is_symlink(temp_.PosixPath("loop.ksv")));
-  EXPECT_TRUE(std::filesystem::is_symlink(temp_.PosixPath("dangling.ksv")));
-  EXPECT_FALSE(temp_.Exists("gone.ksv"));
+}
+
+// A save onto a symbolic link writes the saved game the link names and keeps the link, so that the game the link
+// leads to and the player's own file are the one just saved. A save the link's target refuses is told with its
+// cause and changes nothing on disk.
+TEST_F(SavedGameFlow, ASaveOntoALinkWritesTheGameItNamesAndKeepsTheLink) {
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    const char* saved;                                       // the saved game written, or null when refused
+    std::string cause;                                       // when refused
+  } cases[] = {
+      {"link to a saved game", {{"mine.ksv", "games/a.ksv"}}, "games/a.ksv", ""},
+      {"chain of links", {{"mine.ksv", "next.ksv"}, {"next.ksv", "games/a.ksv"}}, "games/a.ksv", ""},
+      {"link relative to its own folder", {{"links/mine.ksv", "../games/a.ksv"}}, "games/a.ksv", ""},
+      {"link to nothing", {{"mine.ksv", "games/new.ksv"}}, "games/new.ksv", ""},
+      {"link into a missing folder",
+       {{"mine.ksv", "gone/a.ksv"}},
+       nullptr,
+       "it is a link into a folder that does not exist (error -72"},
+      {"link into a read-only folder",
+       {{"mine.ksv", "locked/a.ksv"}},
+       nullptr,
+       "there is no permission to write there (error -7209)"},
+      {"looping link", {{"mine.ksv", "mine.ksv"}}, nullptr, "it is a link that cannot be followed (error -72"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string dir = "case" + std::to_string(++number);
+    for (const char* folder : {"games", "locked", "links"}) {
+      std::filesystem::create_directories(temp_.PosixPath(dir + "/" + folder));
+    }
+    SaveAs(GameOf("Aldra"), (dir + "/games/a.ksv").c_str());
+    SaveAs(GameOf("Aldra"), (dir + "/locked/a.ksv").c_str());
+    for (const auto& [name, target] : c.links) {
+      ASSERT_EQ(symlink(target.c_str(), temp_.PosixPath(dir + "/" + name).c_str()), 0) << c.what;
+    }
+    ASSERT_EQ(chmod(temp_.PosixPath(dir + "/locked").c_str(), 0555), 0);
+    // A read-only folder does not stop the superuser: the write the folder would refuse is refused here.
+    if (root && std::string(c.what).find("read-only") != std::string::npos) {
+      HostFailFileWrites(1, 0, ERROR_ACCESS_DENIED, true);
+    }
+    const std::map<std::string, std::string> before = temp_.Contents(dir);
+    const std::string link = dir + "/" + c.links.front().first;
+    FakeWorld world;
+    world.running = GameOf("Changed");
+    const SavedGameError result = SaveGameTo(world, folder_, link.c_str());
+    HostResetFileFaults();
+    ASSERT_EQ(chmod(temp_.PosixPath(dir + "/locked").c_str(), 0755), 0);
+    if (c.saved == nullptr) {
+      EXPECT_EQ(result, SavedGameError::kFileError) << c.what;
+      EXPECT_EQ(temp_.Contents(dir), before) << c.what;
+      ASSERT_EQ(world.alerts.size(), 1u) << c.what;
+      EXPECT_EQ(
+          world.alerts[0].rfind("The game could not be saved as \"" + temp_.PosixPath(link) + "\": " + c.cause, 0), 0u)
+          << c.what << ": " << world.alerts[0];
+      EXPECT_TRUE(world.events.empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(result, SavedGameError::kNone) << c.what;
+    EXPECT_TRUE(world.alerts.empty()) << c.what;
+    // Every link is as it was, and only the saved game it names is new.
+    std::map<std::string, std::string> after = temp_.Contents(dir);
+    std::map<std::string, std::string> expected = before;
+    expected[c.saved] = after[c.saved];
+    EXPECT_EQ(after, expected) << c.what;
+    for (const char* opened : {c.saved, link.c_str() + dir.size() + 1}) {
+      FakeWorld reader;
+      ASSERT_EQ(OpenSavedGameFrom(reader, folder_, (dir + "/" + opened).c_str()), SavedGameError::kNone) << c.what;
+      EXPECT_EQ(reader.running.character.name, "Changed") << c.what << ": " << opened;
+    }
+  }
 }
 
 // A folder in the file's place is replaced by the saved game only when it holds nothing; one that holds files is

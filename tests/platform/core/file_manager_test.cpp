@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/errors.h"
+#include "host/files.h"
 #include "host/testing_files.h"
 #include "platform/core/chunk_file.h"
 #include "platform/core/core.h"
@@ -213,6 +215,85 @@ TEST_F(FileManager, ReplacingAFileKeepsTheOldOneOnAnyFailure) {
   EXPECT_EQ(temp_.ReadFile("fresh.txt"), "short");
   PlatformHandle::Dispose(shorter);
   PlatformHandle::Dispose(longer);
+}
+
+// A file replaced through a symbolic link is the file the link names, written beside itself and renamed onto
+// itself: the link stays, and the new content is where the link leads. A link that loops, or whose file cannot be
+// written, changes nothing; a link to something that is no file is written as an item of its own, and what it
+// leads to is never touched.
+TEST_F(FileManager, ReplacingThroughALinkWritesTheFileTheLinkNames) {
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    const char* written;                                     // the item written (relative), or null
+    PlatformError error;
+  } cases[] = {
+      {"link to a file", {{"link", "games/saved.txt"}}, "games/saved.txt", kPlatformNoError},
+      {"absolute link", {{"link", "*games/saved.txt"}}, "games/saved.txt", kPlatformNoError},
+      {"chain of links",
+       {{"link", "middle"}, {"middle", "games/last"}, {"games/last", "saved.txt"}},
+       "games/saved.txt",
+       kPlatformNoError},
+      {"link relative to its own folder", {{"links/link", "../games/saved.txt"}}, "games/saved.txt", kPlatformNoError},
+      {"link through a linked folder",
+       {{"link", "shortcut/../saved.txt"}, {"shortcut", "games/deep"}},
+       "games/saved.txt",
+       kPlatformNoError},
+      // ".." counts from where the linked folder leads (games/deep/.. is games), not from the link's text.
+      {"its folder missing past a linked folder",
+       {{"link", "shortcut/../games/saved.txt"}, {"shortcut", "games/deep"}},
+       nullptr,
+       kPlatformErrPathNotFound},
+      {"link to nothing", {{"link", "games/made.txt"}}, "games/made.txt", kPlatformNoError},
+      {"looping link", {{"link", "link"}}, nullptr, kPlatformErrAccessDenied},
+      {"link to a folder", {{"link", "games"}}, nullptr, kPlatformErrFile},
+      // Written as today: the pipe is left alone and the link's own name takes the file.
+      {"link to a pipe", {{"link", "games/pipe"}}, "link", kPlatformNoError},
+      {"its folder missing", {{"link", "gone/saved.txt"}}, nullptr, kPlatformErrPathNotFound},
+      {"its folder a file", {{"link", "games/saved.txt/saved.txt"}}, nullptr, kPlatformErrPathNotFound},
+      {"its folder read-only", {{"link", "locked/saved.txt"}}, nullptr, kPlatformErrAccessDenied},
+      {"nothing in a read-only folder", {{"link", "locked/made.txt"}}, nullptr, kPlatformErrAccessDenied},
+      {"read-only file", {{"link", "games/locked.txt"}}, nullptr, kPlatformErrAccessDenied},
+  };
+  PlatformHandle* fresh = HandleOf("new");
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string dir = "case" + std::to_string(++number);
+    temp_.WriteFile(dir + "/games/saved.txt", "old");
+    temp_.WriteFile(dir + "/games/locked.txt", "old");
+    temp_.WriteFile(dir + "/games/deep/keep.txt", "kept");
+    temp_.WriteFile(dir + "/locked/saved.txt", "old");
+    temp_.WriteFile(dir + "/links/keep.txt", "kept");
+    ASSERT_EQ(chmod(temp_.PosixPath(dir + "/games/locked.txt").c_str(), 0444), 0);
+    ASSERT_EQ(mkfifo(temp_.PosixPath(dir + "/games/pipe").c_str(), 0600), 0);
+    for (const auto& [name, target] : c.links) {
+      const std::string text = target[0] == '*' ? temp_.PosixPath(dir + "/" + target.substr(1)) : target;
+      ASSERT_EQ(symlink(text.c_str(), temp_.PosixPath(dir + "/" + name).c_str()), 0) << c.what;
+    }
+    ASSERT_EQ(chmod(temp_.PosixPath(dir + "/locked").c_str(), 0555), 0);
+    // A read-only folder does not stop the superuser: the write that the folder would refuse is refused here.
+    const bool intoLocked = std::string(c.what).find("read-only folder") != std::string::npos ||
+                            std::string(c.what) == "its folder read-only";
+    if (root && intoLocked) HostFailFileWrites(1, 0, ERROR_ACCESS_DENIED, true);
+    std::map<std::string, std::string> expected = temp_.Contents(dir);
+    if (c.written != nullptr) expected[c.written] = "file new";
+    const std::string name = dir + "/" + c.links.front().first;
+    EXPECT_EQ(PlatformReplaceFileWithHandle(folder_, name.c_str(), 0, 0, fresh), c.error) << c.what;
+    HostResetFileFaults();
+    EXPECT_EQ(temp_.Contents(dir), expected) << c.what;
+    ASSERT_EQ(chmod(temp_.PosixPath(dir + "/locked").c_str(), 0755), 0);
+  }
+  PlatformHandle::Dispose(fresh);
+}
+
+// A link is never followed onto a device: a file renamed onto a device node would take its place for every
+// program on the system.
+TEST_F(FileManager, ALinkToADeviceStandsForItself) {
+  ASSERT_EQ(symlink("/dev/null", temp_.PosixPath("device").c_str()), 0);
+  char path[MAX_PATH];
+  EXPECT_EQ(GetLinkedFilePathA(temp_.WindowsPath("device").c_str(), sizeof(path), path), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_A_REPARSE_POINT);
 }
 
 TEST_F(FileManager, AHandleHoldingAContainerBecomesAContainerFile) {

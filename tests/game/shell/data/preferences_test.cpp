@@ -1,8 +1,11 @@
 #include "game/shell/data/preferences.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -98,6 +101,28 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileWhole) {
   ASSERT_TRUE(prefs.Save());
   EXPECT_EQ(ReadBytes(prefs), "\x0A" "fullscreen=\x01" "1\r\x0C" "music_volume=\x03" "100\r");
   EXPECT_FALSE(std::ifstream(leftover).good());
+}
+
+// Settings kept elsewhere and linked into the Windows folder stay there: a save writes the file the link names
+// (made there when it is missing) and keeps the link.
+TEST_F(PrefsFileTest, ASaveOntoALinkWritesTheFileItNamesAndKeepsTheLink) {
+  PrefsFile prefs("Vale");
+  prefs.Set("music_volume", "60");
+  const std::string link = PosixPathOf(prefs);
+  for (const bool present : {true, false}) {
+    const std::string kept = temp_.PosixPath(present ? "shared/Vale.ini" : "shared/made.ini");
+    if (present) temp_.WriteFile("shared/Vale.ini", "\x01k=\x01v\r");
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink(kept.c_str(), link.c_str()), 0) << present;
+    ASSERT_TRUE(prefs.Save()) << present;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << present;
+    EXPECT_EQ(std::filesystem::read_symlink(link), kept) << present;
+    EXPECT_EQ(temp_.ReadFile(present ? "shared/Vale.ini" : "shared/made.ini"),
+              "\x0C"
+              "music_volume=\x02"
+              "60\r")
+        << present;
+  }
 }
 
 TEST_F(PrefsFileTest, EmptyOrMissingFileKeepsTheSettings) {
