@@ -77,8 +77,8 @@ void Character::CastSpell(SpellRecord* spell, Character* chosenTarget, bool show
         }
         break;
       case kEffectAnimated:
-        if (map == nullptr) break;
-        if (reached.sprite != nullptr) {
+        // Only the picture needs a map: without one the effect still reaches the character.
+        if (map != nullptr && reached.sprite != nullptr) {
           map->AddAnimationSprite(spell->GetAnimation(), TruncateToInt32(reached.sprite->PositionX()),
                                   TruncateToInt32(reached.sprite->PositionY()), kSpellAnimationLinger);
         }

@@ -94,8 +94,9 @@ void RunEngineAction(const ScriptAction& action) {
       return;
     case 12: SetPauseState(!Paused(), false); return;
     case 13:
-      if (!playing || player == nullptr) return;
-      player->SetFlags(player->GetFlags() | kCharacterHeld);
+      if (!playing) return;
+      // Without a current character there is no one to hold, but the map's view still goes back to following.
+      if (player != nullptr) player->SetFlags(player->GetFlags() | kCharacterHeld);
       if (map != nullptr) map->SetFocusFlag(0);
       return;
     case 14:

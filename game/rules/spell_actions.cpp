@@ -31,18 +31,20 @@ void RunSpellsAction(const ScriptAction& action) {
     // A spell cast at once runs its events, which may end the game: the player is looked up for each name.
     Character* player = GetCurrentCharacter();
     SpellRecord* spell = FindSpellByName(name);
-    if (player == nullptr || spell == nullptr) continue;
+    if (spell == nullptr) continue;
+    // On a map the spell waits for the map's tick, which casts it at the player's target; the queue needs no
+    // player and waits for one.
+    if (mode == kCast && GetCurrentTileMap() != nullptr) {
+      QueuePendingSpell(spell);
+      continue;
+    }
+    if (player == nullptr) continue;
     if (mode == kLearn) {
       if (!player->KnowsSpell(spell)) player->LearnSpell(spell);
     } else if (mode == kForget) {
       player->ForgetSpell(spell);
     } else if (mode == kCast) {
-      // On a map the spell waits for the map's tick, which casts it at the player's target.
-      if (GetCurrentTileMap() != nullptr) {
-        QueuePendingSpell(spell);
-      } else {
-        player->CastSpell(spell, nullptr, true);
-      }
+      player->CastSpell(spell, nullptr, true);
     }
   }
   if (mode != kChoose) return;

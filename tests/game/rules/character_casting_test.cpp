@@ -92,7 +92,7 @@ TEST_F(CharacterCastingTest, ASpellReachesByTargetKindRangeAndSide) {
   }
 }
 
-TEST_F(CharacterCastingTest, EachEffectKindActsOnTheMapAndOnlyTheEffectAloneActsWithoutOne) {
+TEST_F(CharacterCastingTest, EachEffectKindActsOnTheMapAndAllButTheTravellingOneReachTheCasterWithoutOne) {
   Start(1, 1);
   Place("Foe", 3, 1);
   Probe().targetKind = 2;
@@ -118,7 +118,8 @@ TEST_F(CharacterCastingTest, EachEffectKindActsOnTheMapAndOnlyTheEffectAloneActs
     EXPECT_EQ(Map().TravellingList().size() - before, c.travelling);
   }
 
-  // Off the map: the magic and the events, and the effect alone on the caster; the rest has nothing to act on.
+  // Off the map: the magic, the events and the effect on the caster, for the animated kind too (only its picture
+  // needs a map); a travelling effect has no map to travel on, and it alone would carry the spell.
   SetCurrentLocation(FindLocationByName("Elsewhere"));
   map_.reset();
   Probe().targetKind = 0;
@@ -127,7 +128,7 @@ TEST_F(CharacterCastingTest, EachEffectKindActsOnTheMapAndOnlyTheEffectAloneActs
     Probe().effectKind = kind;
     Player().magic = 9;
     Player().CastSpell(&Probe(), nullptr, true);
-    EXPECT_EQ(TakeLog(), kind == 2 ? "cast hit 2,2 hit 2,2 " : "cast ");
+    EXPECT_EQ(TakeLog(), kind == 0 ? "cast " : "cast hit 2,2 hit 2,2 ");
     EXPECT_EQ(Player().magic, 9 - Probe().magicCost);
   }
 }

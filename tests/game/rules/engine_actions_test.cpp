@@ -16,8 +16,10 @@
 #include "game/shell/record_lists.h"
 #include "game/shell/scenario_config.h"
 #include "game/shell/window_procedure.h"
+#include "game/world/tile_map.h"
 #include "host/kernel.h"
 #include "host/testing.h"
+#include "tests/support/archive_fixtures.h"
 #include "tests/support/script_harness.h"
 #include "tools/scenario_writer/location_writer.h"
 
@@ -203,6 +205,25 @@ TEST_F(EngineActionsTest, PauseHeldFlagAndUnknownCommands) {
   for (const char* unknown : {"Command0", "Command20", "Commandx"}) Run(unknown);
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(Global("gb_order"), std::string(11, '+'));
+}
+
+// The map's half of holding the player needs no player: with a map shown and no current character, 13 still lets
+// the view go back to following (the focus flag cleared); 14 reads only the player's flags and does nothing.
+TEST_F(EngineActionsTest, HoldingWithNoCurrentCharacterStillClearsTheMapsFocusFlag) {
+  RunCommand("13");
+  RunCommand("14");
+  Load();
+  auto empty = test_support::MemoryStreamOver({});
+  TileMap map(*empty);
+  ASSERT_EQ(GetCurrentTileMap(), &map);
+  DeleteCurrentCharacter();
+  ASSERT_FALSE(HasCurrentCharacter());
+  map.SetFocusFlag(1);
+  Run("Command14");
+  EXPECT_EQ(map.GetFocusFlag(), 1);
+  Run("Command13");
+  EXPECT_EQ(map.GetFocusFlag(), 0);
+  EXPECT_EQ(Global("gb_order"), "++");
 }
 
 // Resuming the game during the quit's own event (to lift a pause before a farewell), in the event or in one it calls,

@@ -96,6 +96,19 @@ TEST_F(SpellActionsTest, NamedSpellsAreLearntForgottenAndCastByMode) {
   EXPECT_EQ(Known(), (Names{"zap"}));
 }
 
+// Queueing a cast on a map needs no player: the queue waits for one, as it does while a cast is under way.
+// Learning and forgetting are the player's own and do nothing without one.
+TEST_F(SpellActionsTest, OnAMapWithNoCurrentCharacterACastStillWaitsForTheMapsTick) {
+  Start();
+  DeleteCurrentCharacter();
+  ASSERT_FALSE(HasCurrentCharacter());
+  Spells("Zap", "1");
+  Spells("Zap:Nothing:Glow", "3");
+  EXPECT_EQ(Pending(), (std::vector<std::string>{"zap", "glow"}));
+  EXPECT_EQ(TakeLog(), "");
+  ClearPendingSpells();
+}
+
 TEST_F(SpellActionsTest, ChoosingASpellCastsTheReadiedOneAgainOrOpensTheDialog) {
   Start();
   Character& player = Player();
