@@ -789,6 +789,15 @@ PlatformError PlatformReplaceFileWithHandle(FolderRef folder, FolderRef name, ui
       }
       return ReplaceLinkedFile(linkedFolder.Get(), linkedLeaf.c_str(), folder, name, type, creator, handle);
     }
+    // A pipe, a socket or a device, or a link to one, is no file: renamed onto, a device node would be gone for
+    // every program on the system, and a link to one would silently lead elsewhere. It is refused as opening it
+    // is, and nothing on the disk changes. (A link that loops or leads nowhere carries the same attribute and is
+    // refused the same way, as it was: such a link is never writable.)
+    const std::string itemPath = DiskItemPath(parent.Get(), leaf, &root);
+    const DWORD attributes = itemPath.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(itemPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+      return kPlatformErrAccessDenied;
+    }
   }
   if (exists && !existing.isFolder && !existing.writable) return kPlatformErrAccessDenied;
   // Records, folders and files that a stream has open are written the ordinary way: a renamed file would leave

@@ -47,8 +47,10 @@ PlatformError PlatformWriteHandleToFile(FolderRef folder, FolderRef name, bool r
                                         uint32_t creator, PlatformHandle* handle);
 // Replaces the item with the whole handle, for files whose loss costs the user (saved games, preferences): a disk
 // file is written to a temporary file beside it that then takes the item's place, so a failure at any point
-// leaves the old file as it was. A protected file is refused (-7209). Records, folders and files that a stream
-// has open are written as by PlatformWriteHandleToFile.
+// leaves the old file as it was. A protected file is refused (-7209), and so is a pipe, a socket or a device, or a
+// link to one, which is left as it is. A link to a file (or to nothing, in a folder that is there) has the file it
+// names written and stays. Records, folders and files that a stream has open are written as by
+// PlatformWriteHandleToFile.
 PlatformError PlatformReplaceFileWithHandle(FolderRef folder, FolderRef name, uint32_t type, uint32_t creator,
                                             PlatformHandle* handle);
 

@@ -87,8 +87,13 @@ std::map<std::string, std::string> TempFolder::Contents(const std::string& relat
     } else if (std::filesystem::is_regular_file(status)) {
       std::ifstream in(entry.path(), std::ios::binary);
       items[name] = "file " + std::string(std::istreambuf_iterator<char>(in), {});
+    } else if (std::filesystem::is_directory(status)) {
+      items[name] = "folder";
+    } else if (std::filesystem::is_fifo(status)) {
+      items[name] = "pipe";
     } else {
-      items[name] = std::filesystem::is_directory(status) ? "folder" : "other";
+      items[name] = std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status) ? "device"
+                                                                                                         : "other";
     }
   }
   return items;

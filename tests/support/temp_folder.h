@@ -39,7 +39,8 @@ class TempFolder {
   std::string ReadFile(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
   // Every item under a folder ("" for the whole), by its relative name, links not followed: "file " and the
-  // content, "link to " and the link's text, "folder", or "other" (a pipe, a socket or a device).
+  // content, "link to " and the link's text, "folder", "pipe", "device" (a character or block device), or "other"
+  // (a socket).
   std::map<std::string, std::string> Contents(const std::string& relative = "") const;
 
  private:

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -245,6 +246,11 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
   ASSERT_EQ(symlink("loop.ksv", temp_.PosixPath("loop.ksv").c_str()), 0);
   ASSERT_EQ(symlink("gone.ksv", temp_.PosixPath("dangling.ksv").c_str()), 0);
   temp_.WriteFile("full.ksv/kept.txt", "kept");
+  // A pipe or a device in the file's place is refused, never renamed over. A device node can be made only by the
+  // superuser (as the tests run in CI); elsewhere the device case is left out.
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(mkfifo(temp_.PosixPath("pipe.ksv").c_str(), 0600), 0);
+  if (root) ASSERT_EQ(mknod(temp_.PosixPath("device.ksv").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
   struct Case {
     const char* what;
     std::string name;
@@ -261,6 +267,9 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
        temp_.PosixPath("loop.ksv/b.ksv")},
       {"looping link", "loop.ksv", 0, "it is a link that cannot be followed (error -72", temp_.PosixPath("loop.ksv")},
       {"folder holding files", "full.ksv", 0, "it is a folder (error -72", temp_.PosixPath("full.ksv")},
+      {"pipe", "pipe.ksv", 0, "it is a pipe or a device, not a file (error -7209)", temp_.PosixPath("pipe.ksv")},
+      {"device", "device.ksv", 0, "it is a pipe or a device, not a file (error -7209)",
+       temp_.PosixPath("device.ksv")},
       {"name too long", longName, 0, "its name is longer than the system allows (255 bytes)",
        temp_.PosixPath(longName)},
       // The path is counted as the player sees it, without the drive the program adds: 258 characters are one
@@ -269,6 +278,7 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
        temp_.PosixPath(pathOf258)},
   };
   for (const Case& c : cases) {
+    if (c.name == "device.ksv" && !root) continue;
     FakeWorld world;
     world.running = GameOf("Changed");
     if (c.fault != 0) HostFailFileWrites(100, 5, c.fault, true);
@@ -283,6 +293,8 @@ TEST_F(SavedGameFlow, FailedSaveIsToldWithTheFileAndTheCauseAndKeepsTheOldFile) 
   }
   EXPECT_EQ(temp_.ReadFile("full.ksv/kept.txt"), "kept");
   EXPECT_TRUE(std::filesystem::is_symlink(temp_.PosixPath("loop.ksv")));
+  EXPECT_EQ(temp_.Contents()["pipe.ksv"], "pipe");
+  if (root) EXPECT_EQ(temp_.Contents()["device.ksv"], "device");
 }
 
 // A save onto a symbolic link writes the saved game the link names and keeps the link, so that the game the link
@@ -309,13 +321,27 @@ TEST_F(SavedGameFlow, ASaveOntoALinkWritesTheGameItNamesAndKeepsTheLink) {
        nullptr,
        "there is no permission to write there (error -7209)"},
       {"looping link", {{"mine.ksv", "mine.ksv"}}, nullptr, "it is a link that cannot be followed (error -72"},
+      // Replaced by a file, the link would silently lead elsewhere than the player made it lead; followed, a device
+      // node would be gone for every program. Refused, both stay.
+      {"link to a pipe", {{"mine.ksv", "games/pipe"}}, nullptr, "it is a pipe or a device, not a file (error -7209)"},
+      {"link to a device",
+       {{"mine.ksv", "games/device"}},
+       nullptr,
+       "it is a pipe or a device, not a file (error -7209)"},
+      // As a folder in the file's place is: one holding files is told so, and nothing changes.
+      {"link to a folder", {{"mine.ksv", "games"}}, nullptr, "it is a folder (error -72"},
   };
   int number = 0;
   for (const Case& c : cases) {
     const std::string dir = "case" + std::to_string(++number);
+    // A device node can be made only by the superuser (as the tests run in CI); elsewhere that case is left out.
+    const bool device = std::string(c.what).find("device") != std::string::npos;
+    if (device && !root) continue;
     for (const char* folder : {"games", "locked", "links"}) {
       std::filesystem::create_directories(temp_.PosixPath(dir + "/" + folder));
     }
+    ASSERT_EQ(mkfifo(temp_.PosixPath(dir + "/games/pipe").c_str(), 0600), 0);
+    if (device) ASSERT_EQ(mknod(temp_.PosixPath(dir + "/games/device").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     SaveAs(GameOf("Aldra"), (dir + "/games/a.ksv").c_str());
     SaveAs(GameOf("Aldra"), (dir + "/locked/a.ksv").c_str());
     for (const auto& [name, target] : c.links) {

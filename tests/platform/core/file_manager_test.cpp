@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -219,13 +221,13 @@ TEST_F(FileManager, ReplacingAFileKeepsTheOldOneOnAnyFailure) {
 
 // A file replaced through a symbolic link is the file the link names, written beside itself and renamed onto
 // itself: the link stays, and the new content is where the link leads. A link that loops, or whose file cannot be
-// written, changes nothing; a link to something that is no file is written as an item of its own, and what it
-// leads to is never touched.
+// written, changes nothing. A pipe or a device, or a link to one, is refused and changes nothing: renamed onto, a
+// device node would be gone for every program, and a replaced link would silently lead elsewhere.
 TEST_F(FileManager, ReplacingThroughALinkWritesTheFileTheLinkNames) {
   const bool root = geteuid() == 0;
   struct Case {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    std::vector<std::pair<std::string, std::string>> links;  // name, target ("": no link, the item replaced as it is)
     const char* written;                                     // the item written (relative), or null
     PlatformError error;
   } cases[] = {
@@ -248,8 +250,13 @@ TEST_F(FileManager, ReplacingThroughALinkWritesTheFileTheLinkNames) {
       {"link to nothing", {{"link", "games/made.txt"}}, "games/made.txt", kPlatformNoError},
       {"looping link", {{"link", "link"}}, nullptr, kPlatformErrAccessDenied},
       {"link to a folder", {{"link", "games"}}, nullptr, kPlatformErrFile},
-      // Written as today: the pipe is left alone and the link's own name takes the file.
-      {"link to a pipe", {{"link", "games/pipe"}}, "link", kPlatformNoError},
+      {"link to an empty folder", {{"link", "empty"}}, nullptr, kPlatformErrFile},
+      {"pipe", {{"games/pipe", ""}}, nullptr, kPlatformErrAccessDenied},
+      {"link to a pipe", {{"link", "games/pipe"}}, nullptr, kPlatformErrAccessDenied},
+      {"chain of links to a pipe", {{"link", "middle"}, {"middle", "games/pipe"}}, nullptr, kPlatformErrAccessDenied},
+      // A device node can be made only by the superuser (as the tests run in CI); elsewhere these cases are left out.
+      {"device", {{"games/device", ""}}, nullptr, kPlatformErrAccessDenied},
+      {"link to a device", {{"link", "games/device"}}, nullptr, kPlatformErrAccessDenied},
       {"its folder missing", {{"link", "gone/saved.txt"}}, nullptr, kPlatformErrPathNotFound},
       {"its folder a file", {{"link", "games/saved.txt/saved.txt"}}, nullptr, kPlatformErrPathNotFound},
       {"its folder read-only", {{"link", "locked/saved.txt"}}, nullptr, kPlatformErrAccessDenied},
@@ -260,6 +267,8 @@ TEST_F(FileManager, ReplacingThroughALinkWritesTheFileTheLinkNames) {
   int number = 0;
   for (const Case& c : cases) {
     const std::string dir = "case" + std::to_string(++number);
+    const bool device = std::string(c.what).find("device") != std::string::npos;
+    if (device && !root) continue;
     temp_.WriteFile(dir + "/games/saved.txt", "old");
     temp_.WriteFile(dir + "/games/locked.txt", "old");
     temp_.WriteFile(dir + "/games/deep/keep.txt", "kept");
@@ -267,7 +276,11 @@ TEST_F(FileManager, ReplacingThroughALinkWritesTheFileTheLinkNames) {
     temp_.WriteFile(dir + "/links/keep.txt", "kept");
     ASSERT_EQ(chmod(temp_.PosixPath(dir + "/games/locked.txt").c_str(), 0444), 0);
     ASSERT_EQ(mkfifo(temp_.PosixPath(dir + "/games/pipe").c_str(), 0600), 0);
+    std::filesystem::create_directories(temp_.PosixPath(dir + "/empty"));
+    // A copy of the null device's node, writable by all as that one is.
+    if (device) ASSERT_EQ(mknod(temp_.PosixPath(dir + "/games/device").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     for (const auto& [name, target] : c.links) {
+      if (target.empty()) continue;
       const std::string text = target[0] == '*' ? temp_.PosixPath(dir + "/" + target.substr(1)) : target;
       ASSERT_EQ(symlink(text.c_str(), temp_.PosixPath(dir + "/" + name).c_str()), 0) << c.what;
     }

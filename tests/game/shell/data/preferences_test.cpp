@@ -1,6 +1,8 @@
 #include "game/shell/data/preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "host/errors.h"
@@ -122,6 +125,34 @@ TEST_F(PrefsFileTest, ASaveOntoALinkWritesTheFileItNamesAndKeepsTheLink) {
               "music_volume=\x02"
               "60\r")
         << present;
+  }
+  // A pipe or a device in the file's place, or a link to one, is no settings file: the save fails and leaves it as it
+  // was (renamed over, a device node would be gone for every program and the link would lead elsewhere). A device
+  // node can be made only by the superuser (as the tests run in CI); elsewhere those cases are left out.
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(mkfifo(temp_.PosixPath("shared/pipe").c_str(), 0600), 0);
+  if (root) ASSERT_EQ(mknod(temp_.PosixPath("shared/device").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  struct Case {
+    const char* what;
+    const char* item;  // made in the file's place, or linked to from there
+    bool linked;
+  } cases[] = {{"pipe", "shared/pipe", false}, {"link to a pipe", "shared/pipe", true},
+               {"device", "shared/device", false}, {"link to a device", "shared/device", true}};
+  for (const Case& c : cases) {
+    const bool device = std::string(c.item) == "shared/device";
+    if (device && !root) continue;
+    std::remove(link.c_str());
+    if (c.linked) {
+      ASSERT_EQ(symlink(temp_.PosixPath(c.item).c_str(), link.c_str()), 0) << c.what;
+    } else if (device) {
+      ASSERT_EQ(mknod(link.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << c.what;
+    } else {
+      ASSERT_EQ(mkfifo(link.c_str(), 0600), 0) << c.what;
+    }
+    const std::map<std::string, std::string> before = temp_.Contents();
+    EXPECT_FALSE(prefs.Save()) << c.what;
+    EXPECT_EQ(temp_.Contents(), before) << c.what;
+    EXPECT_EQ(temp_.Contents("shared")[device ? "device" : "pipe"], device ? "device" : "pipe") << c.what;
   }
 }
 
