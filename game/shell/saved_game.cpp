@@ -109,6 +109,9 @@ SavedGameError OpenSavedGameFrom(SavedGameWorld& world, FolderRef folder, const 
 
 SavedGameError ApplySavedGame(SavedGameWorld& world, const SavedGame& game) {
   const bool oldFormat = game.format == 11;
+  // The screen is held as it was from here to FinishOpen. The older format's "OpenGameExit" runs before the way
+  // back, so what it shows stands over the replaced place; in the others it runs once the saved place is entered,
+  // and an entry hides every layer, the held picture too, and builds its own: what it shows stands over that place.
   world.Apply(game);
   if (oldFormat) world.CallEvent("OpenGameExit");
   const bool back = world.TravelBack();

@@ -2,8 +2,8 @@
 // left at, a map shown again from under a still screen, maps that are missing or damaged refused before anything
 // changes, the interface's panel that fires only once armed, the player replaced or deleted while a map is shown,
 // a game saved on a map and opened elsewhere, a game opened over another that saves back the history it was
-// saved with, the place its exit event sees, menu commands that come while a map is read, and a map entered and
-// ticked with no player.
+// saved with, the place its exit event sees and the screen under its message, menu commands that come while a
+// map is read, and a map entered and ticked with no player.
 #include "game/world/map_location.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/dialogs/about_dialog.h"
+#include "game/dialogs/message_dialog.h"
 #include "game/dialogs/modal_dialog_driver.h"
 #include "game/dialogs/progress_dialog.h"
 #include "game/dialogs/screen_layouts.h"
@@ -652,6 +653,68 @@ TEST_F(MapLocationTest, TheOpenGameExitEventSeesTheReplacedPlaceInTheOlderFormat
       EXPECT_EQ(Player().y, 2) << what;
       for (const char* place : {"Moor", "Hut", "Title"}) EXPECT_FALSE(Find(place)->IsActive()) << what << " " << place;
       EXPECT_EQ(LocationHistory::Count(), 0) << what;
+    }
+  }
+}
+
+// The window while "OpenGameExit"'s message is up. The open holds the screen as it was (the offscreen bracket's
+// snapshot) while the game is put in place, and the older format's event runs before the way back, so its message
+// shows over the replaced place. In the other formats the event runs once the saved place is entered, and entering
+// a place hides every layer of the view, the snapshot with them, and builds the place's own layers above it: the
+// message shows over the saved place. Once the open is over the saved place is shown.
+TEST_F(MapLocationTest, TheOpenGameExitMessageShowsOverTheReplacedPlaceInTheOlderFormatAndTheSavedOneInTheOthers) {
+  using namespace test_support::input;
+  AddMap("Field", MapOf(kField));  // no pictures: drawn black
+  AddScreen("Hut");
+  Files().Add(sw::LocationRecordPath("Title"), sw::EncodeScreenLocation({}));
+  AddPicture(sw::LocationPicturePath("Title"), sw::Canvas(640, 480, sw::Rgb{90, 30, 30}));
+  AddEvent("OpenGameExit", {{Message("Welcome back.")}});
+  Start();
+  constexpr uint32_t kTitle = 0x005A1E1Eu, kHut = 0x001E3C5Au, kField = 0x00000000u;
+  ShellCommandHost& host = GetShellCommandHost();
+  auto nowhere = [&] {
+    LocationHistory::Clear();
+    host.LeaveAllLocations();
+    SetCurrentLocation(nullptr);
+  };
+  auto messageUp = [] { return !OpenDialogs().empty() && dynamic_cast<MessageDialog*>(OpenDialogs().back()); };
+  struct Place {
+    const char* name;
+    uint32_t shown;
+  };
+  for (const Place& place : {Place{"Hut", kHut}, Place{"Field", kField}}) {
+    nowhere();
+    ASSERT_EQ(EnterAt(place.name, 4, 2), 0) << place.name;
+    SavedGame saved;
+    host.Capture(&saved);
+    for (const int16_t format : {int16_t{11}, int16_t{12}, kSavedGameFormat}) {
+      const std::string what = std::string("saved on ") + place.name + ", format " + std::to_string(format);
+      nowhere();
+      ASSERT_EQ(Find("Title")->Enter(), 0) << what;
+      RefreshView();
+      ASSERT_EQ(PixelShown(2, 2), kTitle) << what;
+      saved.format = format;
+      uint32_t underTheMessage = 0xFFFFFFFFu;
+      int32_t heldUnderTheMessage = -1;
+      {
+        // A map's reading shows its own progress dialog: the script waits for the message. It then waits for the
+        // open to be over, so that the reading that follows the older format's message has frames to pass.
+        test_support::InputScript hands({WaitFor(messageUp), Wait(2), WaitFor([&] {
+                                           underTheMessage = PixelShown(2, 2);
+                                           heldUnderTheMessage = GetSceneView()->OffscreenDepth();
+                                           return true;
+                                         }),
+                                         Click(320, 240), WaitFor([&] { return IsCurrent(place.name); }), Wait(100)},
+                                        400);
+        ASSERT_EQ(ApplySavedGame(host, saved), SavedGameError::kNone) << what;
+        EXPECT_FALSE(hands.ClosedTheWindow()) << what;
+      }
+      EXPECT_EQ(underTheMessage, format == 11 ? kTitle : place.shown) << what;
+      // The open's bracket and the message's own are open while it is up; none is left open after.
+      EXPECT_EQ(heldUnderTheMessage, 2) << what;
+      EXPECT_EQ(GetSceneView()->OffscreenDepth(), 0) << what;
+      RefreshView();
+      EXPECT_EQ(PixelShown(2, 2), place.shown) << what;
     }
   }
 }
