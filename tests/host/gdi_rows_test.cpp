@@ -1,10 +1,12 @@
 // The transfers' whole-row steps: every set this processor runs gives the bytes of the plain steps, for every
-// raster operation that leaves the pattern out and every length from 1 to 67 pixels, and at every alignment of
-// the destination; and transfers that take the
-// row steps draw what the pixel-by-pixel path draws.
+// raster operation that leaves the pattern out and every length from 1 to 67 pixels; each set keeps to its row at
+// every alignment of the destination and every length its steps tell apart; and transfers that take the row steps
+// draw what the pixel-by-pixel path draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gdi_test_helpers.h"
@@ -44,29 +46,56 @@ TEST(GdiRows, EverySetGivesThePlainBytes) {
   }
 }
 
-// The vector steps store whole aligned vectors after a head worked byte by byte: at every offset of the
-// destination from a 32-byte boundary, a copy leaves the source's bytes and an operation the plain step's, and the
-// bytes just before and after the row stay as they were.
+// The vector steps work a head byte by byte up to the destination's first 16- or 32-byte boundary, then whole
+// aligned vectors (four at a time, then one at a time, then a 16-byte one), then a tail byte by byte; the vector
+// copy takes rows of 64 bytes and more, and stores their first and last 32 bytes unaligned over the aligned ones.
+// Rows placed in the test's own 64-byte-aligned buffer at every offset from 0 to 63, of every length from 0 to 320
+// bytes (every head with every count of each step after it) and a few longer ones: each set's copy leaves the
+// source's bytes and each of its operations (SRCPAINT, SRCAND and SRCINVERT, which the AVX2 set works with one
+// instruction, and NOTSRCCOPY, which it works from the truth table) the plain step's, and the 64 bytes before and
+// after the row stay as they were. The source lies in an allocation of exactly its length, so that a read outside
+// it shows under the address sanitizer.
 TEST(GdiRows, EverySetKeepsToTheRowAtEveryAlignment) {
   const RowSteps& plain = *RowStepsFor(RowIsa::kPlain);
-  constexpr size_t kGuard = 32;
+  constexpr size_t kGuard = 64, kOffsets = 64;
+  std::vector<size_t> lengths;
+  for (size_t bytes = 0; bytes <= 320; ++bytes) lengths.push_back(bytes);
+  lengths.insert(lengths.end(), {511, 512, 513, 2560, 2561});
+  const size_t window = kGuard + kOffsets + lengths.back() + kGuard;
   RandomPixels random(29);
+  const std::vector<uint8_t> before = random.Bytes(window);
+  std::vector<uint8_t> storage(window + 64), expectedStorage(window + 64);
+  const auto aligned = [](std::vector<uint8_t>& bytes) {
+    const auto address = reinterpret_cast<uintptr_t>(bytes.data());
+    return bytes.data() + (64 - address % 64) % 64;
+  };
+  uint8_t* const rows = aligned(storage);
+  uint8_t* const expected = aligned(expectedStorage);
   for (RowIsa isa : {RowIsa::kPlain, RowIsa::kSse2, RowIsa::kAvx2}) {
     const RowSteps* steps = RowStepsFor(isa);
     if (steps == nullptr) continue;
-    for (size_t offset = 0; offset < 32; ++offset) {
-      for (size_t bytes : {size_t{1}, size_t{31}, size_t{63}, size_t{64}, size_t{100}, size_t{255}, size_t{2560}}) {
-        const std::vector<uint8_t> source = random.Bytes(bytes);
-        const std::vector<uint8_t> before = random.Bytes(kGuard + offset + bytes + kGuard);
-        std::vector<uint8_t> copied = before, combined = before, expected = before;
-        steps->copy(copied.data() + kGuard + offset, source.data(), bytes);
-        std::copy(source.begin(), source.end(), expected.begin() + kGuard + offset);
-        ASSERT_EQ(copied, expected) << "copy, set " << static_cast<int>(isa) << ", offset " << offset << ", " << bytes;
-        expected = before;
-        plain.rop(0xEE, expected.data() + kGuard + offset, source.data(), bytes);  // SRCPAINT's index
-        steps->rop(0xEE, combined.data() + kGuard + offset, source.data(), bytes);
-        ASSERT_EQ(combined, expected) << "operation, set " << static_cast<int>(isa) << ", offset " << offset << ", "
-                                      << bytes;
+    for (size_t bytes : lengths) {
+      const std::vector<uint8_t> sourceBytes = random.Bytes(bytes);
+      const std::unique_ptr<uint8_t[]> source(new uint8_t[bytes]);  // never null, even when empty
+      std::copy(sourceBytes.begin(), sourceBytes.end(), source.get());
+      for (size_t offset = 0; offset < kOffsets; ++offset) {
+        const size_t used = kGuard + offset + bytes + kGuard;
+        std::copy_n(before.begin(), used, rows);
+        std::copy_n(before.begin(), used, expected);
+        steps->copy(rows + kGuard + offset, source.get(), bytes);
+        std::copy_n(source.get(), bytes, expected + kGuard + offset);
+        ASSERT_TRUE(std::equal(rows, rows + used, expected))
+            << "copy, set " << static_cast<int>(isa) << ", offset " << offset << ", " << bytes << " bytes";
+        for (int operation : {0xEE, 0x88, 0x66, 0x33}) {
+          const auto index = static_cast<uint8_t>(operation);
+          std::copy_n(before.begin(), used, rows);
+          std::copy_n(before.begin(), used, expected);
+          plain.rop(index, expected + kGuard + offset, source.get(), bytes);
+          steps->rop(index, rows + kGuard + offset, source.get(), bytes);
+          ASSERT_TRUE(std::equal(rows, rows + used, expected))
+              << "operation " << int{index} << ", set " << static_cast<int>(isa) << ", offset " << offset << ", "
+              << bytes << " bytes";
+        }
       }
     }
   }

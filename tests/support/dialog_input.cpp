@@ -89,13 +89,6 @@ InputStep WaitFor(std::function<bool()> condition) {
 
 }  // namespace input
 
-namespace {
-
-HWND MainHandle() {
-  MainWindow* window = GetMainWindow();
-  return window != nullptr && window->IsCreated() ? window->GetNativeWindow() : nullptr;
-}
-
 // The centre of element i of the top dialog's layout, in window coordinates; false when there is none.
 bool ElementCentre(int32_t element, int32_t* x, int32_t* y) {
   if (OpenDialogs().empty()) return false;
@@ -106,6 +99,13 @@ bool ElementCentre(int32_t element, int32_t* x, int32_t* y) {
   *x = top.Frame().x + rect->x + rect->width / 2;
   *y = top.Frame().y + rect->y + rect->height / 2;
   return true;
+}
+
+namespace {
+
+HWND MainHandle() {
+  MainWindow* window = GetMainWindow();
+  return window != nullptr && window->IsCreated() ? window->GetNativeWindow() : nullptr;
 }
 
 void ClickAt(HWND window, int32_t x, int32_t y, int32_t clicks) {

@@ -64,6 +64,9 @@ InputStep Wait(int32_t frames);
 InputStep WaitFor(std::function<bool()> condition);
 }  // namespace input
 
+// The centre of element i of the top dialog's layout, in window coordinates; false when there is none.
+bool ElementCentre(int32_t element, int32_t* x, int32_t* y);
+
 // The script's driver: installed on the host's queue hook for its lifetime.
 class InputScript {
  public:

@@ -66,7 +66,9 @@ void AddClasses(sw::ScenarioFiles& files) {
   files.Add("Players/Skill Tables/Fighter.skt", sw::EncodeSkillTable(SkillTable({})));
 
   sw::ClassSpec mage;
-  mage.text = "Knows the old words of fire and frost, and little of blades; may wear leather.";
+  mage.text =
+      "Knows the old words of fire and frost: casts Spark at a foe (Ctrl+M, Spark, Cast, then a click on the foe). "
+      "Leaves the sword to fighters; may wear leather.";
   SetValue(mage.values, kWisdom, 2);
   mage.itemPermissions = {0, 0, 0, 0, 0, 1, 0, 0};  // armour of the first kind only
   mage.spellNames = {"Spark", "Frost"};
@@ -152,7 +154,7 @@ sw::Canvas DrawPotion() {
 
 void AddItems(sw::ScenarioFiles& files) {
   sw::ItemSpec sword;
-  sword.description = "A plain iron sword, well balanced: 3 to 8 a blow.";
+  sword.description = "A plain iron sword, well balanced: 3 to 8 a blow. A fighter's blade: a mage cannot use it.";
   sword.kind = 1;  // the weapon
   sword.permissionIndex = 1;
   sword.hands = 1;

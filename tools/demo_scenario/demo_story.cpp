@@ -232,9 +232,10 @@ void AddMenus(sw::ScenarioFiles& files, sw::ConfigSpec& config) {
   AddEvent(files, "HowToPlay",
            {{Say("Click where you would go: the trader's door, the well, or the road east to the meadow. The buttons "
                  "under the picture open your pack, your spells, your journal and your sheet. On the meadow click to "
-                 "walk, and click the wolf where it stands now, again and again, to fight it: it moves. Ctrl+S saves "
-                 "the game and Ctrl+O opens one. Ctrl+Q offers to save the game before the program ends; to keep "
-                 "playing instead, choose Save and then Cancel in the file chooser.")},
+                 "walk, and click the wolf where it stands now, again and again, to fight it: it moves. A mage cannot "
+                 "use the sword: Ctrl+M, Spark, Cast, then a click on the wolf within six cells. Ctrl+S saves the game "
+                 "and Ctrl+O opens one. Ctrl+Q offers to save the game before the program ends; to keep playing "
+                 "instead, choose Save and then Cancel in the file chooser.")},
             {},
             0});
 }

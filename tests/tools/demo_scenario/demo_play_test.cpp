@@ -1,11 +1,12 @@
 // The demo played through the whole program, in-process and headless, on the manual clock with fixed seeds, from the
 // title (its theme and the ten slot sounds) and its "New game" on: the trader's shop and the well's words kept in the
 // journal; the whole tale, a fighter who buys the sword, slays the wolf of the meadow and hears the end at the shrine;
-// the road east to the meadow and its west edge back; the shrine, which offers rest until the wolf has fallen, then
-// tells the end of the tale once with the offer of a new game, a saved game or playing on, and then speaks as after the
-// end; the tale's new game, which asks first as Ctrl+N does, and its saved game; and the player's fall, which ends the
-// game with the offer of a new one. Each step waits for a state of the game within a bound of frames and fails naming
-// its step. Frames of the places are written into "demo_frames/" of the working folder for a look by hand.
+// a mage, who cannot put the sword on and slays the wolf with Spark; the road east to the meadow and its west edge
+// back; the shrine, which offers rest until the wolf has fallen, then tells the end of the tale once with the offer
+// of a new game, a saved game or playing on, and then speaks as after the end; the tale's new game, which asks first
+// as Ctrl+N does, and its saved game; and the player's fall, which ends the game with the offer of a new one. Each
+// step waits for a state of the game within a bound of frames and fails naming its step. Frames of the places are
+// written into "demo_frames/" of the working folder for a look by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +17,13 @@
 
 #include "game/dialogs/screen_layouts.h"
 #include "game/dialogs/shop_dialog.h"
+#include "game/dialogs/spell_dialogs.h"
 #include "game/rules/character.h"
 #include "game/rules/class_race_records.h"
 #include "game/rules/game_state.h"
 #include "game/rules/item_record.h"
 #include "game/rules/script_event.h"
+#include "game/rules/spell_record.h"
 #include "game/shell/data/string_utils.h"
 #include "game/shell/record_lists.h"
 #include "game/shell/media/music_player.h"
@@ -226,6 +229,124 @@ TEST_F(DemoPlayTest, AFighterWithTheSwordSlaysTheWolfAndTheShrineTellsTheEnd) {
   EXPECT_GT(seen.stamina, 0);
   EXPECT_EQ(seen.level, 2);
   EXPECT_EQ(seen.wolf, "1");
+  EXPECT_EQ(seen.told, "1");
+}
+
+// A mage cannot put the sword on (the sword is a fighter's), and the sword's words in the shop and the mage's own
+// say so; the mage brings the wolf down with Spark instead: the spells by Ctrl+M, Spark picked and cast, then a
+// click on the wolf, where the spark flies; again, until the wolf falls. The level it is worth lets the mage pick
+// Frost, and the road east leads to the shrine's end of the tale.
+TEST_F(DemoPlayTest, AMageSlaysTheWolfWithSparkAndTheShrineTellsTheEnd) {
+  struct Seen {
+    std::string swordWords, mageWords, told;
+    bool swordInHand = false, knowsFrost = false;
+    int32_t sparks = 0, level = 0, stamina = 0;
+  } seen;
+  // The fight's state: what the player does next, the frames since it began, and the calls of HeadFor.
+  struct Casting {
+    int32_t phase = 0, frames = 0, calls = 0;
+  };
+  auto casting = std::make_shared<Casting>();
+  auto mapCalls = std::make_shared<int32_t>(0);
+  const auto clickAway = [mapCalls] {
+    if (!Quiet() && (*mapCalls)++ % 20 == 0) {
+      HostTestMouseButton(MainWindowHandle(), 0, true, 320, 240, 1);
+      HostTestMouseButton(MainWindowHandle(), 0, false, 320, 240, 1);
+    }
+  };
+  std::vector<InputStep> steps = Join({
+      NewGame("Wren", "elf", "mage"),
+      // The sword bought, and "Use" in the pack leaves it in the pack.
+      {Click(kTraderX, kTraderY), Reach("shop", [] { return Top<ShopDialog>() != nullptr; }), Wait(kListSettles),
+       ClickRow(ShopDialog::kList, "sword"), Wait(2),
+       Do([&] { seen.swordWords = ShopText(ShopDialog::kDescriptionText); }), ClickOn(ShopDialog::kTradeButton),
+       Reach("the sword bought", [] { return Carries("Sword"); }), Wait(2), ClickOn(ShopDialog::kLeaveButton),
+       Reach("back in the village", [] { return Quiet() && Here() == "village"; }), KeyDown(VK_CONTROL), KeyDown('I'),
+       KeyUp('I'), KeyUp(VK_CONTROL), Reach("the pack", [] { return TopLayout() == 3; }), Wait(kListSettles),
+       ClickRow(1, "sword"), Wait(2), ClickOn(4), Wait(4), Frame("mage_pack"), Do([&] {
+         const Character* player = GetCurrentCharacter();
+         seen.swordInHand = player->equipment[1] != nullptr;
+         seen.mageWords = player->GetClass() != nullptr ? player->GetClass()->text : "";
+       }),
+       ClickOn(2), Reach("the pack closed", Quiet)},
+      ToTheMeadow(),
+      {Reach("the wolf's fall",
+             [casting, &seen] {
+               if (Global("gb_wolf") == "1") return true;
+               Casting& c = *casting;
+               ++c.frames;
+               const Character* wolf = Wolf();
+               switch (c.phase) {
+                 case 0:  // the spells, by Ctrl+M
+                   if (!Quiet() || wolf == nullptr) return false;
+                   HostTestKey(VK_CONTROL, true);
+                   HostTestKey('M', true);
+                   HostTestKey('M', false);
+                   HostTestKey(VK_CONTROL, false);
+                   c = {1, 0, c.calls};
+                   return false;
+                 case 1:  // Spark picked once the list takes clicks
+                   if (TopLayout() != 19 || c.frames < kListSettles) return false;
+                   if (ClickRowNow(SpellCastDialog::kList, "spark")) c = {2, 0, c.calls};
+                   return false;
+                 case 2: {  // and cast
+                   int32_t x = 0, y = 0;
+                   if (c.frames < 2 || !test_support::ElementCentre(SpellCastDialog::kCast, &x, &y)) return false;
+                   HostTestMouseButton(MainWindowHandle(), 0, true, x, y, 1);
+                   HostTestMouseButton(MainWindowHandle(), 0, false, x, y, 1);
+                   ++seen.sparks;
+                   c = {3, 0, c.calls};
+                   return false;
+                 }
+                 default:  // a click on the wolf, until the spark has flown
+                   if (!Quiet() || wolf == nullptr) return false;
+                   if (!HasPendingSpells()) {
+                     c = {0, 0, c.calls};
+                     return false;
+                   }
+                   HeadFor(wolf->x, wolf->y, &c.calls);
+                   return false;
+               }
+             },
+             3000),
+       Frame("mage_wolf_falls"), Do([&] { seen.stamina = GetCurrentCharacter()->stamina; })},
+      // Its message, then the level it was worth, with Frost to pick by a double click on its row.
+      {Reach("the spell pick",
+             [clickAway] {
+               if (TopLayout() == 18) return true;
+               clickAway();
+               return false;
+             },
+             600),
+       Wait(kListSettles), ClickRow<MultiSelectList>(SpellPickDialog::kList, "frost"),
+       ClickRow<MultiSelectList>(SpellPickDialog::kList, "frost", 2), Wait(2), ClickOn(SpellPickDialog::kOk),
+       Reach("the level gained",
+             [clickAway] {
+               clickAway();
+               return Quiet() && GetCurrentCharacter()->level == 2;
+             },
+             600),
+       Do([&] {
+         seen.level = GetCurrentCharacter()->level;
+         seen.knowsFrost = GetCurrentCharacter()->KnowsSpell(FindSpellByName("Frost"));
+       })},
+      {Reach("the tale",
+             [mapCalls] {
+               if (Quiet()) HeadFor(StonesCell().x, StonesCell().y, mapCalls.get());
+               return MessageShown().find("tale ends") != std::string::npos;
+             },
+             900),
+       Wait(4), ClickOn(1), Reach("the tale read", Quiet), Do([&] { seen.told = Global("gb_told"); })},
+  });
+  EXPECT_EQ(Play(std::move(steps)), 0);
+  EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+  EXPECT_FALSE(seen.swordInHand);
+  EXPECT_NE(seen.swordWords.find("fighter"), std::string::npos) << seen.swordWords;
+  EXPECT_NE(seen.mageWords.find("Spark"), std::string::npos) << seen.mageWords;
+  EXPECT_GE(seen.sparks, 2);
+  EXPECT_GT(seen.stamina, 0);
+  EXPECT_EQ(seen.level, 2);
+  EXPECT_TRUE(seen.knowsFrost);
   EXPECT_EQ(seen.told, "1");
 }
 

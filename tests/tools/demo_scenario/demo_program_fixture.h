@@ -183,20 +183,27 @@ class DemoProgramTest : public ::testing::Test {
     });
   }
 
-  // A click on the row of that text in the list control `list` of the top dialog; a failure when it has no such row.
-  static test_support::InputStep ClickRow(int32_t list, const std::string& text) {
-    return test_support::input::WaitFor([list, text] {
-      Dialog* top = OpenDialogs().empty() ? nullptr : OpenDialogs().back();
-      const ListControl* rows = top != nullptr ? top->GetControlAs<ListControl>(list) : nullptr;
-      for (int32_t i = 0; rows != nullptr && i < rows->GetRowCount(); ++i) {
-        if (rows->GetRow(i).text != text) continue;
-        const int32_t x = top->Frame().x + rows->GetRect().x + 30;
-        const int32_t y = top->Frame().y + rows->GetRect().y + i * rows->GetRowPitch() + rows->GetRowPitch() / 2;
-        HostTestMouseButton(MainWindowHandle(), 0, true, x, y, 1);
-        HostTestMouseButton(MainWindowHandle(), 0, false, x, y, 1);
-        return true;
-      }
-      ADD_FAILURE() << "no row " << text;
+  // A click on the row of that text in the list control `list` (a List) of the top dialog; false when it has no
+  // such row. Clicks 2 makes it the second click of a double click.
+  template <class List = ListControl>
+  static bool ClickRowNow(int32_t list, const std::string& text, int32_t clicks = 1) {
+    Dialog* top = OpenDialogs().empty() ? nullptr : OpenDialogs().back();
+    const List* rows = top != nullptr ? top->GetControlAs<List>(list) : nullptr;
+    for (int32_t i = 0; rows != nullptr && i < rows->GetRowCount(); ++i) {
+      if (rows->GetRow(i).text != text) continue;
+      const int32_t x = top->Frame().x + rows->GetRect().x + 30;
+      const int32_t y = top->Frame().y + rows->GetRect().y + i * rows->GetRowPitch() + rows->GetRowPitch() / 2;
+      HostTestMouseButton(MainWindowHandle(), 0, true, x, y, clicks);
+      HostTestMouseButton(MainWindowHandle(), 0, false, x, y, clicks);
+      return true;
+    }
+    return false;
+  }
+  // The same as a step; a failure when the top dialog has no such row.
+  template <class List = ListControl>
+  static test_support::InputStep ClickRow(int32_t list, const std::string& text, int32_t clicks = 1) {
+    return test_support::input::WaitFor([list, text, clicks] {
+      if (!ClickRowNow<List>(list, text, clicks)) ADD_FAILURE() << "no row " << text;
       return true;
     });
   }
