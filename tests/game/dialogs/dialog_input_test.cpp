@@ -7,11 +7,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/dialogs/message_dialog.h"
 #include "game/dialogs/progress_dialog.h"
 #include "game/rules/game_state.h"
 #include "game/shell/main_loop.h"
+#include "game/shell/main_window.h"
+#include "host/kernel.h"
+#include "host/testing.h"
 #include "tests/support/child_process.h"
 #include "tests/support/script_harness.h"
 
@@ -88,6 +92,43 @@ TEST_F(ScriptEndTest, ADialogThatOutlivesTheCloseFailsItsTestAndEnds) {
     EXPECT_NE(outcome.output.find(c.named), std::string::npos) << c.way << "\n" << outcome.output;
     EXPECT_NE(outcome.output.find("[the run came back]"), std::string::npos) << c.way << "\n" << outcome.output;
   }
+}
+
+// The game's own loop in that state: the window closed during a game asks the quit question, and its modal loop
+// still ends each frame at its deadline, sleeping (the manual clock moves only by the loop's waits here), rather
+// than turning frames as fast as it can while nobody answers.
+TEST_F(ScriptEndTest, TheQuitQuestionOfAClosedWindowWaitsOutEachFrame) {
+  struct Looks {
+    int32_t count = 0;
+    DWORD closedAt = 0;
+    bool answered = false;
+    size_t openWhenAnswered = 0;
+  } looks;
+  HostTestSetQueueHook(
+      [](void* context, bool idleBefore) {
+        Looks& l = *static_cast<Looks*>(context);
+        if (!idleBefore || l.answered) return;
+        if (++l.count == 1) {
+          l.closedAt = GetTickCount();
+          HostTestCloseWindow(GetMainWindow()->GetNativeWindow());
+          return;
+        }
+        // A second of the game's time, or far more looks than its frames could take: every dialog is answered.
+        if (GetTickCount() - l.closedAt < 1000 && l.count < 2000) return;
+        l.answered = true;
+        l.openWhenAnswered = OpenDialogs().size();
+        for (Dialog* dialog : std::vector<Dialog*>(OpenDialogs())) {
+          if (auto* message = dynamic_cast<MessageDialog*>(dialog)) message->Dismiss();
+        }
+      },
+      &looks);
+  Dialog::RunModal(std::make_unique<MessageDialog>(nullptr, Made(Message("Welcome back."))));
+  HostTestSetQueueHook(nullptr, nullptr);
+  EXPECT_TRUE(looks.answered);
+  EXPECT_EQ(looks.openWhenAnswered, 2u);  // the quit question over the message
+  // About 30 frames in that second; a pump or two of the queue each.
+  EXPECT_GE(GetTickCount() - looks.closedAt, 1000u);
+  EXPECT_LE(looks.count, 100) << "looks at the queue in " << GetTickCount() - looks.closedAt << " ms";
 }
 
 }  // namespace
