@@ -1,6 +1,7 @@
 // The scripted input's last resort: a script that has run out closes the window, and a dialog that does not end on
 // the close (during a game the close asks the quit question, and is dropped while a map is read) fails its test
-// within a bounded number of frames, named, and is ended, instead of running on.
+// within a bounded number of frames, named, and is ended, instead of running on. The game's own loop in that state
+// sleeps out its frames.
 #include "tests/support/dialog_input.h"
 
 #include <gtest/gtest.h>
