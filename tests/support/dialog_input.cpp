@@ -1,9 +1,18 @@
 // Scripted input for modal dialogs, and the harness with the game's window.
 #include "tests/support/dialog_input.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include "game/dialogs/dialog.h"
+#include "game/dialogs/message_dialog.h"
 #include "game/dialogs/modal_dialog_driver.h"
+#include "game/dialogs/player_choice_dialogs.h"
+#include "game/dialogs/progress_dialog.h"
 #include "game/dialogs/screen_layouts.h"
+#include "game/shell/main_loop.h"
 #include "game/shell/main_window.h"
 #include "game/shell/startup_options.h"
 #include "host/testing.h"
@@ -108,6 +117,31 @@ HWND MainHandle() {
   return window != nullptr && window->IsCreated() ? window->GetNativeWindow() : nullptr;
 }
 
+// The dialogs that wait for the player, bottom first: every open one still running but a reading's progress bar,
+// which ends with the reading.
+std::vector<Dialog*> WaitingDialogs() {
+  std::vector<Dialog*> waiting;
+  for (Dialog* dialog : OpenDialogs()) {
+    if (dialog->IsRunning() && dynamic_cast<ProgressDialog*>(dialog) == nullptr) waiting.push_back(dialog);
+  }
+  return waiting;
+}
+
+// The dialog's class, and what it asks when it is a message or a text input.
+std::string DialogName(const Dialog& dialog) {
+  const char* mangled = typeid(dialog).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
+  std::free(demangled);
+  if (const auto* message = dynamic_cast<const MessageDialog*>(&dialog)) {
+    name += " \"" + message->Text() + "\"";
+  } else if (const auto* input = dynamic_cast<const TextInputDialog*>(&dialog)) {
+    name += " \"" + input->Prompt() + "\"";
+  }
+  return name + " (layout " + std::to_string(dialog.LayoutIndex()) + ")";
+}
+
 void ClickAt(HWND window, int32_t x, int32_t y, int32_t clicks) {
   HostTestMouseButton(window, 0, true, x, y, clicks);
   HostTestMouseButton(window, 0, false, x, y, clicks);
@@ -130,7 +164,10 @@ void InputScript::OnLook(void* script, bool idleBefore) {
 void InputScript::Pump() {
   ++frames_;
   HostTestAdvanceClock(kFrameMilliseconds);
-  if (closed_) return;
+  if (closed_) {
+    if (++framesAfterClose_ > kFramesAfterClose) EndStuckDialogs();
+    return;
+  }
   if (next_ >= steps_.size() || frames_ > frameCap_) {
     closed_ = true;
     if (HWND window = MainHandle()) HostTestCloseWindow(window);
@@ -150,6 +187,33 @@ void InputScript::Pump() {
   }
   Feed(step);
   ++next_;
+}
+
+void InputScript::EndStuckDialogs() {
+  const std::vector<Dialog*> waiting = WaitingDialogs();
+  if (waiting.empty()) return;
+  if (!stuckReported_) {
+    stuckReported_ = true;
+    std::string names;
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) names += (names.empty() ? "" : ", ") + DialogName(**it);
+    ADD_FAILURE() << "still open after the script closed the window " << kFramesAfterClose
+                  << " frames ago (the close did not end it), top first: " << names;
+  }
+  // Each is answered as the player would end it, top first; one that will not take the answer still leaves its
+  // loop once the run has stopped, and so do the main loop and the loops of the dialogs beneath.
+  for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) {
+    Dialog* dialog = *it;
+    if (auto* message = dynamic_cast<MessageDialog*>(dialog)) {
+      message->Dismiss();
+    } else if (auto* entry = dynamic_cast<TextEntryDialog*>(dialog)) {
+      if (entry->Text().empty()) entry->SetText("?");
+      entry->Confirm();
+    } else {
+      dialog->Close();
+    }
+  }
+  SetStopWaiting();
+  StopRunning();
 }
 
 void InputScript::Feed(const InputStep& step) {

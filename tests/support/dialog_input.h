@@ -6,7 +6,11 @@
 // clock by a frame (33 ms) and feeds the next step, through HostTestKey, HostTestText or HostTestMouseButton, to
 // the main window, where the window procedure turns it into the input the dialog reads at its next frame. Past
 // its last step, or at its frame cap, the script closes the window: a dialog that is still open then ends with
-// the program's run, so a stuck dialog fails its test instead of hanging it.
+// the program's run, so a stuck dialog fails its test instead of hanging it. The close does not always reach the
+// dialog (during a game it asks the quit question, which it cannot answer; while a map is read it is dropped), so
+// a dialog still open kFramesAfterClose frames after it fails the test, named, and is ended: a message dismissed,
+// a text entry confirmed, any other dialog closed, and the program's run stopped, which ends every modal loop and
+// the main loop. A dialog opened later is ended at once.
 //
 //   class AboutTest : public test_support::DialogHarness {};
 //   TEST_F(AboutTest, AClickClosesIt) {
@@ -71,6 +75,8 @@ bool ElementCentre(int32_t element, int32_t* x, int32_t* y);
 class InputScript {
  public:
   static constexpr uint32_t kFrameMilliseconds = 33;
+  // Frames a dialog may run on after the script has closed the window (10 seconds of the game's time).
+  static constexpr int32_t kFramesAfterClose = 300;
 
   explicit InputScript(std::vector<InputStep> steps, int32_t frameCap = 600);
   ~InputScript();
@@ -86,6 +92,8 @@ class InputScript {
   static void OnLook(void* script, bool idleBefore);
   void Pump();
   void Feed(const InputStep& step);
+  // Past kFramesAfterClose: fails the test naming the dialogs still open (once) and ends them and the run.
+  void EndStuckDialogs();
 
   std::vector<InputStep> steps_;
   size_t next_ = 0;
@@ -93,6 +101,8 @@ class InputScript {
   int32_t frames_ = 0;
   int32_t frameCap_;
   bool closed_ = false;
+  int32_t framesAfterClose_ = 0;
+  bool stuckReported_ = false;
 };
 
 struct ScriptResult {
