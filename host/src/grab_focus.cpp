@@ -31,8 +31,7 @@ bool PushGrabFocusChange(SDL_Window* window, GrabFocusChange change) {
   focus.type = change == GrabFocusChange::kTaken ? FocusOut : FocusIn;
   focus.send_event = False;
   focus.mode = change == GrabFocusChange::kTaken ? NotifyGrab : NotifyUngrab;
-  focus.detail = NotifyNonlinear;  // the game keeps the focus; the grab is
-                                   // another program's
+  focus.detail = NotifyNonlinear;  // the game keeps the focus; the grab is another program's
   SDL_SysWMinfo info{};
   SDL_VERSION(&info.version);
   if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
