@@ -323,6 +323,8 @@ int32_t GetMouse(int32_t* x, int32_t* y, int32_t* state) {
   return combined;
 }
 
+int32_t GetLeftButton() { return State().left; }
+
 int32_t GetMouseRight(int32_t* x, int32_t* y, int32_t* state) {
   InputState& s = State();
   if (x) *x = s.frameX;

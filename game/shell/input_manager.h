@@ -69,6 +69,9 @@ void IdleButtons();
 // The frame position, and the left and middle states combined (also the result).
 int32_t GetMouse(int32_t* x, int32_t* y, int32_t* state);
 int32_t GetMouseRight(int32_t* x, int32_t* y, int32_t* state);
+// The left button's own state, not combined with the middle one: what a reader that sets the buttons idle for a
+// while puts back afterwards.
+int32_t GetLeftButton();
 bool MouseMoved();
 bool WasClicked();
 void ClearClick();

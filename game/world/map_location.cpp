@@ -324,8 +324,12 @@ void MapLocation::Leave() {
 
 void MapLocation::OnClick() {
   if (!IsActive()) return;
-  int32_t mouseX = 0, mouseY = 0, buttons = 0;
-  Input::GetMouse(&mouseX, &mouseY, &buttons);
+  int32_t mouseX = 0, mouseY = 0;
+  Input::GetMouse(&mouseX, &mouseY, nullptr);
+  // The left button's own state is what the panel puts back below. The combined one would carry the middle
+  // button's idle bit (it stays idle from the last pass on the panel until a message tells it again) into the left
+  // button: a press held over a second pass would read 9, no longer down, and its release would click nothing.
+  const int32_t leftButton = Input::GetLeftButton();
   const bool onPanel = HasInterface() && layout_ != nullptr && StatusPanelMaskHitTest(mouseX, mouseY);
 
   // The events below may open a still screen over the map or leave it: the steps after them go on, the map and
@@ -374,7 +378,7 @@ void MapLocation::OnClick() {
   if (map_ != nullptr) map_->Update();
   if (onPanel) {
     Input::IdleButtons();
-    Input::OnLeftButton(mouseX, mouseY, buttons);
+    Input::OnLeftButton(mouseX, mouseY, leftButton);
   }
   Input::ClearClick();
   Input::ClearDoubleClick();

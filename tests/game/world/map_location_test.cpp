@@ -355,6 +355,53 @@ TEST_F(MapPanelTest, WhilePausedAPanelClickOnlyArmsIt) {
   EXPECT_EQ(Global("gb_hit"), "6");
 }
 
+// A click as a person makes it: the button held over a few passes, then let go, each message telling the other
+// buttons up as the window procedure does, the states aged after each pass as the message pump does. The panel's
+// button fires however long the press was held and however often that is done, after clicks on the map too; a
+// middle button held on the panel clicks nothing.
+TEST_F(MapPanelTest, APanelButtonHeldOverPassesFiresOnItsRelease) {
+  Start();
+  ASSERT_EQ(EnterAt("Field", 3, 1), 0);
+  const auto tell = [](void (*button)(int32_t, int32_t, int32_t), int32_t x, int32_t y, int32_t value) {
+    void (*const buttons[])(int32_t, int32_t, int32_t) = {Input::OnLeftButton, Input::OnMiddleButton,
+                                                          Input::OnRightButton};
+    button(x, y, value);
+    for (auto other : buttons) {
+      if (other != button) other(x, y, kButtonUpByFlags);
+    }
+  };
+  // The pump ages the states once it has dispatched the messages, before the next pass.
+  const auto press = [&](void (*button)(int32_t, int32_t, int32_t), int32_t x, int32_t y, int32_t held) {
+    tell(button, x, y, kButtonDown);
+    Input::AgeButtons();
+    for (int32_t i = 0; i < held; ++i) Pass();
+    tell(button, x, y, kButtonUp);
+    Input::AgeButtons();
+    Pass();
+  };
+  // On the map first: the player walks a little towards the click.
+  press(Input::OnLeftButton, 300, 200, 3);
+  Passes(4);
+  MoveTo(255, 450);
+  Passes(3);
+  ASSERT_TRUE(MapNamed("Field")->IsPanelArmed());
+  for (int32_t held : {1, 2, 3, 6, 2}) {
+    SetGlobal("gb_hit", "");
+    press(Input::OnLeftButton, 255, 450, held);
+    EXPECT_EQ(Global("gb_hit"), "6") << "held over " << held << " passes";
+    Passes(2);
+  }
+  SetGlobal("gb_hit", "");
+  press(Input::OnMiddleButton, 255, 450, 3);
+  EXPECT_EQ(Global("gb_hit"), "");
+  // Back on the map and on the panel again.
+  press(Input::OnLeftButton, 300, 200, 2);
+  MoveTo(55, 445);
+  Passes(2);
+  press(Input::OnLeftButton, 55, 445, 3);
+  EXPECT_EQ(Global("gb_hit"), "1");
+}
+
 // A spot, the portrait or a shortcut that opens a still screen over the map: the map, loaded beneath it, still
 // takes its tick in that pass, and the click and the double click are cleared.
 TEST_F(MapPanelTest, AStillScreenOpenedOverTheMapLeavesTheRestOfThePassToRun) {

@@ -902,3 +902,35 @@ TEST_F(DemoPlayTest, ThePlayersFallEndsTheGameWithTheOfferOfANewOne) {
 }
 
 }  // namespace
+
+// The spells from the panel's second button by a click as a person makes it, the button held for a few frames, after
+// the mage has been clicking on the wolf: the spells open, and again once closed and after more clicks on the wolf.
+TEST_F(DemoPlayTest, ThePanelsSpellsButtonHeldAndLetGoOpensTheSpellsAfterClicksOnTheWolf) {
+  constexpr int32_t kSpellsX = 520, kSpellsY = 448;
+  auto calls = std::make_shared<int32_t>(0);
+  const auto atTheWolf = [this, calls](const std::string& step) {
+    auto until = std::make_shared<int32_t>(0);
+    return Reach(step, [calls, until] {
+      if (*until == 0) *until = *calls + 30;
+      const Character* wolf = Wolf();
+      if (Quiet() && wolf != nullptr) HeadFor(wolf->x, wolf->y, calls.get());
+      return *calls >= *until && *calls % 12 > 3;  // the button let go
+    });
+  };
+  const auto spellsByThePanel = [&](const std::string& step) -> std::vector<InputStep> {
+    return {MoveTo(kSpellsX, kSpellsY), Wait(4), Press(kSpellsX, kSpellsY), Wait(4), Release(kSpellsX, kSpellsY),
+            Reach(step, [] { return TopLayout() == 19; }, 30)};
+  };
+  std::vector<InputStep> steps = Join({
+      NewGame("Wren", "elf", "mage"),
+      ToTheMeadow(),
+      {atTheWolf("at the wolf")},
+      spellsByThePanel("the spells"),
+      {Wait(kListSettles), ClickOn(SpellCastDialog::kClose), Reach("the spells closed", Quiet),
+       atTheWolf("at the wolf again")},
+      spellsByThePanel("the spells again"),
+      {Wait(kListSettles), ClickOn(SpellCastDialog::kClose), Reach("the spells closed again", Quiet)},
+  });
+  EXPECT_EQ(Play(std::move(steps)), 0);
+  EXPECT_EQ(FailedStep(), "") << "the walk stopped at this step";
+}

@@ -160,7 +160,9 @@ class DemoProgramTest : public ::testing::Test {
   }
 
   // A step that waits, a frame at a time, until reached() holds. Past `bound` frames the run fails there: the
-  // step's name is kept as FailedStep() and the window closes. Once a step has failed the later ones pass at once.
+  // step's name is kept as FailedStep() and the program is told to quit. Once a step has failed the later ones pass
+  // at once. A quit message ends the program whatever is shown; closing the window would not during a game, which
+  // asks first, and with no step left to answer the question the run would never end.
   test_support::InputStep Reach(const std::string& step, std::function<bool()> reached, int32_t bound = 150) {
     auto frames = std::make_shared<int32_t>(0);
     return test_support::input::WaitFor([this, step, reached = std::move(reached), bound, frames] {
@@ -168,7 +170,7 @@ class DemoProgramTest : public ::testing::Test {
       if (reached()) return true;
       if (++*frames > bound) {
         failed_ = step;
-        if (HWND window = MainWindowHandle()) HostTestCloseWindow(window);
+        PostQuitMessage(0);
         return true;
       }
       return false;
