@@ -3,9 +3,9 @@
 // from the program's first look at its message queue (a scenario's start-up may open a dialog before the main loop)
 // to its end.
 // Every wait of a script is bounded: a step that reaches for a state of the game and does not get there within its
-// frames fails the run naming the step, and closes the window, which ends every dialog and the program (during a
-// game it asks first, and the quit that ends every run ends it). A question the close cannot answer (the quit
-// question over another) is ended by the script's own bound after its last step, which fails the run again naming it.
+// frames fails the run naming the step, and tells the program to quit, which ends every dialog and the program
+// whatever is shown. A question that outlives the script's own close after its last step (the quit question over
+// another) is ended by the script's own bound, which fails the run again naming it.
 #pragma once
 
 #include <gtest/gtest.h>
