@@ -209,7 +209,9 @@ bool IsAnimationSetName(const std::string& name) {
 
 PictureRef::PictureRef(const std::string& name) { SetName(name); }
 
-PictureRef::PictureRef(Bitmap* picture, bool owns) : owns_(owns) {
+PictureRef::PictureRef(Bitmap* picture, bool owns, const std::string& name) : owns_(owns) {
+  // Named without a picture, the reference would try to load the name at every drawing.
+  if (picture != nullptr) name_ = name;
   if (owns) {
     ownedStill_.reset(picture);
     still_ = picture;

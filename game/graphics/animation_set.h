@@ -144,8 +144,9 @@ class PictureRef {
  public:
   PictureRef() = default;
   explicit PictureRef(const std::string& name);
-  // Wraps a picture; with owns the reference deletes it.
-  PictureRef(Bitmap* picture, bool owns);
+  // Wraps a picture; with owns the reference deletes it. A name, when given with a picture, is the one it was loaded
+  // by, kept only to be told (the reference never loads by it): a wrapped reference without a picture has none.
+  PictureRef(Bitmap* picture, bool owns, const std::string& name = {});
   virtual ~PictureRef();
   PictureRef(const PictureRef&) = delete;
   PictureRef& operator=(const PictureRef&) = delete;

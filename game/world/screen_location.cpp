@@ -48,11 +48,12 @@ PictureRef* ElementPicture(const std::string& path) {
   return new PictureRef(path);
 }
 
-// A changed element shows a still picture loaded for it alone, owned by its reference. A name that loads as no
-// picture, an animation set's among them, leaves the element with no picture: nothing shown, nothing to click.
+// A changed element shows a still picture loaded for it alone, owned by its reference and named by its path, so
+// that a change to the same picture keeps it. A name that loads as no picture, an animation set's among them,
+// leaves the element with no picture: nothing shown, nothing to click.
 PictureRef* ChangedElementPicture(const std::string& path) {
   ImageImportOptions |= kDetectTransparency;
-  return new PictureRef(LoadPictureByName(path.c_str()).release(), true);
+  return new PictureRef(LoadPictureByName(path.c_str()).release(), true, path);
 }
 
 }  // namespace
@@ -267,7 +268,6 @@ void ScreenLocation::SetElementPicture(const std::string& name, const std::strin
   if (element != nullptr) {
     std::string path;
     PicturePath(path, picture);
-    // Only a reference made by name keeps its name: once changed, an element loads the picture at every change.
     const PictureRef* current = element->GetPictureRef();
     if (current == nullptr || current->Name() != path) element->SetPicture(ChangedElementPicture(path), true);
     if (text != ":") element->texts[kElementEvent] = text;

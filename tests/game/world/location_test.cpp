@@ -423,6 +423,10 @@ TEST_F(LocationTest, AChangedElementTakesOnlyAStillPicture) {
   EXPECT_EQ(door.FramePicture()->height, 30);
   ClickAt(118, 128);
   EXPECT_EQ(Global("gb_hit"), "yes");
+  // Changed to the picture it already shows, the element keeps it: nothing is loaded again.
+  const Bitmap* shown = door.FramePicture();
+  Run("Shut");
+  EXPECT_EQ(door.FramePicture(), shown);
 }
 
 TEST_F(LocationTest, ThePortraitAndTheMapButtonsRunTheirEventsAndALeavingPortraitEndsTheClick) {
