@@ -672,12 +672,10 @@ bool HasOpenDiskStream(const std::string& path) {
   return false;
 }
 
-// The disk file that a link named `leafName` in a disk folder stands for, when it is one to write in the link's
-// place: a regular file, or nothing in a folder (made there). `linked` is left null for any other item, which is
-// written as itself. A save onto a link thus reaches the file the link names, and the link stays.
-PlatformError FindLinkedFile(PlatformHandle* folderRef, const char* leafName, OwnedRef* linked, std::string* leaf) {
-  bool root = false;
-  std::string itemPath = DiskItemPath(folderRef, leafName, &root);
+// The disk file that the disk item `itemPath` stands for when it is a link to write in the link's place: a
+// regular file, or nothing in a folder (made there). `linked` is left null for any other item, which is written as
+// itself. A save onto a link thus reaches the file the link names, and the link stays.
+PlatformError FindLinkedFile(const std::string& itemPath, OwnedRef* linked, std::string* leaf) {
   if (itemPath.empty()) return kPlatformNoError;
   char target[kWindowsPathSize];
   DWORD length = GetLinkedFilePathA(itemPath.c_str(), sizeof(target), target);
@@ -705,11 +703,13 @@ PlatformError FindLinkedFile(PlatformHandle* folderRef, const char* leafName, Ow
   return FileRef::SetFromDrivePath(ref, target[0], folderPath.c_str());
 }
 
-// Writes the file a link stands for (found above) the way its own file would be written: read-only is refused,
-// a file a stream has open is written through the link and so through that stream, any other is replaced by
-// renaming.
-PlatformError ReplaceLinkedFile(PlatformHandle* folderRef, const char* leafName, FolderRef folder, FolderRef name,
-                                uint32_t type, uint32_t creator, PlatformHandle* handle) {
+// Writes the file the link at `linkPath` stands for (found above) the way its own file would be written: a file
+// that a stream has open, through the link or at the file itself, is written through the link and so through that
+// stream; read-only is refused; any other is replaced by renaming.
+PlatformError ReplaceLinkedFile(const std::string& linkPath, PlatformHandle* folderRef, const char* leafName,
+                                FolderRef folder, FolderRef name, uint32_t type, uint32_t creator,
+                                PlatformHandle* handle) {
+  if (HasOpenDiskStream(linkPath)) return PlatformWriteHandleToFile(folder, name, true, type, creator, handle);
   bool root = false;
   std::string targetPath = DiskItemPath(folderRef, leafName, &root);
   if (targetPath.empty()) return kPlatformErrFile;
@@ -776,24 +776,19 @@ PlatformError PlatformReplaceFileWithHandle(FolderRef folder, FolderRef name, ui
   if (error != kPlatformNoError) return error;
   bool diskFolder = !IsRecord(parent.Get()) && !IsStreamRoot(parent.Get()) && !FileRef::Exists(parent.Get());
   bool root = false;
+  const std::string itemPath = diskFolder ? DiskItemPath(parent.Get(), leaf, &root) : std::string();
   if (diskFolder && exists && !existing.isFolder) {
     OwnedRef linkedFolder;
     std::string linkedLeaf;
-    error = FindLinkedFile(parent.Get(), leaf, &linkedFolder, &linkedLeaf);
+    error = FindLinkedFile(itemPath, &linkedFolder, &linkedLeaf);
     if (error != kPlatformNoError) return error;
     if (linkedFolder.Get() != nullptr) {
-      if (HasOpenDiskStream(DiskItemPath(parent.Get(), leaf, &root))) {
-        parent.Reset();
-        linkedFolder.Reset();
-        return PlatformWriteHandleToFile(folder, name, true, type, creator, handle);
-      }
-      return ReplaceLinkedFile(linkedFolder.Get(), linkedLeaf.c_str(), folder, name, type, creator, handle);
+      return ReplaceLinkedFile(itemPath, linkedFolder.Get(), linkedLeaf.c_str(), folder, name, type, creator, handle);
     }
     // A pipe, a socket or a device, or a link to one, is no file: renamed onto, a device node would be gone for
     // every program on the system, and a link to one would silently lead elsewhere. It is refused as opening it
     // is, and nothing on the disk changes. (A link that loops or leads nowhere carries the same attribute and is
     // refused the same way, as it was: such a link is never writable.)
-    const std::string itemPath = DiskItemPath(parent.Get(), leaf, &root);
     const DWORD attributes = itemPath.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(itemPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
       return kPlatformErrAccessDenied;
@@ -802,7 +797,7 @@ PlatformError PlatformReplaceFileWithHandle(FolderRef folder, FolderRef name, ui
   if (exists && !existing.isFolder && !existing.writable) return kPlatformErrAccessDenied;
   // Records, folders and files that a stream has open are written the ordinary way: a renamed file would leave
   // an open stream on the old one.
-  if (!diskFolder || (exists && existing.isFolder) || HasOpenDiskStream(DiskItemPath(parent.Get(), leaf, &root))) {
+  if (!diskFolder || (exists && existing.isFolder) || HasOpenDiskStream(itemPath)) {
     parent.Reset();
     return PlatformWriteHandleToFile(folder, name, true, type, creator, handle);
   }
