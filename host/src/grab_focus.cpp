@@ -7,7 +7,20 @@
 
 namespace host {
 
-void HearWindowSystemEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+namespace {
+
+// Of the window system's own events only a grab's focus changes enter SDL's queue: the others, one for every event
+// of the display, are dropped as they come rather than queued and taken only to be thrown away.
+int KeepOnlyGrabs(void*, SDL_Event* event) {
+  return event->type != SDL_SYSWMEVENT || GrabFocusChangeOf(*event) != GrabFocusChange::kNone;
+}
+
+}  // namespace
+
+void HearWindowSystemEvents() {
+  SDL_SetEventFilter(&KeepOnlyGrabs, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 

@@ -13,7 +13,7 @@ enum class GrabFocusChange {
   kGivenBack  // the grab ended (or the keyboard came during one)
 };
 
-// Asks SDL for the window system's own events, once its video has started.
+// Asks SDL for the window system's own events, once its video has started: those of a grab's focus changes only.
 void HearWindowSystemEvents();
 
 // What the event is: a window system event telling of a grab's focus change (under X, a FocusOut or FocusIn of mode

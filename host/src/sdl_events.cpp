@@ -404,8 +404,9 @@ void PumpSdlEvents() {
   PresentDrawnWindows();
   if (!VideoStarted()) return;
   // Events wait in one line shared by nested calls: a window procedure that pumps messages while it handles one
-  // of these events (a loop of its own on activation) takes the later events in order and none twice. Of the
-  // window system's own events only a grab's focus changes are kept, read as they are taken.
+  // of these events (a loop of its own on activation) takes the later events in order and none twice. The window
+  // system's own events (only a grab's focus changes reach the queue) are read as they are taken: SDL keeps their
+  // message only until its queue is next looked at.
   struct Waiting {
     SDL_Event event;
     GrabFocusChange grab;
@@ -418,9 +419,7 @@ void PumpSdlEvents() {
   SDL_Event event;
   ReadDisplayEvents();
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    GrabFocusChange grab = GrabFocusChangeOf(event);
-    if (event.type == SDL_SYSWMEVENT && grab == GrabFocusChange::kNone) continue;
-    waiting.push_back(Waiting{event, grab});
+    waiting.push_back(Waiting{event, GrabFocusChangeOf(event)});
   }
   while (!waiting.empty()) {
     const SDL_Event current = waiting.front().event;
@@ -462,7 +461,7 @@ void PumpSdlEvents() {
         // A grab takes the keyboard, or gives it back, with the focus left where it was: SDL tells of neither, yet
         // what happened to a menu key meanwhile was not this window's to see. The keys stay down, as SDL keeps
         // them: a key released during the grab is let go by SDL as the grab ends.
-        CancelMenuKeyGesture();
+        if (grab != GrabFocusChange::kNone) CancelMenuKeyGesture();
         break;
       default:
         break;
