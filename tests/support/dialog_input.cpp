@@ -261,6 +261,16 @@ void DialogHarness::LoadWithWindow(uint32_t seed) {
   SetModalDialogDriver(nullptr);
 }
 
+void DialogHarness::AddMessageLayout(const scenario_writer::Canvas& picture) {
+  Config().layouts[1].name = "Message.bmp";
+  Config().layouts[1].elements = {{"text", 20, 10, 340, 60},
+                                  {"choice 1", 20, 100, 100, 30},
+                                  {"choice 2", 150, 100, 100, 30},
+                                  {"choice 3", 280, 100, 100, 30},
+                                  {"journal", 370, 10, 20, 20}};
+  AddPicture("Pictures/Message.bmp", picture);
+}
+
 uint32_t DialogHarness::PixelShown(int32_t x, int32_t y) const {
   HostFrame frame;
   if (!HostTestLastFrame(MainHandle(), &frame) || x < 0 || y < 0 || x >= frame.width || y >= frame.height) {

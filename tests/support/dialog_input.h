@@ -122,6 +122,9 @@ class DialogHarness : public ScriptHarness {
   void SetUp() override;
   void TearDown() override;
   void LoadWithWindow(uint32_t seed = 1);
+  // Layout 1, the message's, with its five elements (the text, three choice buttons and the journal button) on a
+  // 400 x 150 picture of its own.
+  void AddMessageLayout(const scenario_writer::Canvas& picture);
   // The main window's client area as last presented (0x00RRGGBB).
   uint32_t PixelShown(int32_t x, int32_t y) const;
 };

@@ -29,13 +29,7 @@ class ScriptEndTest : public test_support::DialogHarness {
  protected:
   void SetUp() override {
     DialogHarness::SetUp();
-    Config().layouts[1].name = "Message.bmp";
-    Config().layouts[1].elements = {{"text", 20, 10, 340, 60},
-                                    {"choice 1", 20, 100, 100, 30},
-                                    {"choice 2", 150, 100, 100, 30},
-                                    {"choice 3", 280, 100, 100, 30},
-                                    {"journal", 370, 10, 20, 20}};
-    AddPicture("Pictures/Message.bmp", sw::Canvas(400, 150));
+    AddMessageLayout(sw::Canvas(400, 150));
     Config().layouts[15].name = "Loading.bmp";
     Config().layouts[15].elements = {{"bar", 20, 60, 301, 10}, {"label", 20, 20, 360, 20}};
     AddPicture("Pictures/Loading.bmp", sw::Canvas(400, 100));
